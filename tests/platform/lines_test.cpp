@@ -1,0 +1,72 @@
+#include "platform/classes.h"
+#include "platform/sysutils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(StrToInt, AcceptsIntegersAndRejectsTheRestWithThePlatformText)
+{
+    EXPECT_EQ(StrToInt("800"), 800);
+    EXPECT_EQ(StrToInt("-1"), -1);
+    EXPECT_EQ(StrToInt(" 42"), 42);
+    EXPECT_EQ(StrToInt("$1F"), 31);
+    EXPECT_EQ(StrToInt("2147483647"), 2147483647);
+    for (const char* bad : {"", " ", "12a", "1 ", "abc", "+", "2147483648", "1.5"}) {
+        try {
+            StrToInt(QString::fromLatin1(bad));
+            ADD_FAILURE() << "accepted '" << bad << "'";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("'%1' is not a valid integer value").arg(bad));
+        }
+    }
+    EXPECT_EQ(StrToIntDef("x", 7), 7);
+}
+
+TEST(LineBuffer, ReadsAnyLineEndAndWritesCrlf)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("one\r\ntwo\nthree\r\r\nlast");
+    }
+    TStringList list;
+    list.LoadFromFile(path);
+    EXPECT_EQ(list.Lines(), (QStringList{"one", "two", "three", "", "last"}));
+
+    list.Put(4, QString::fromUtf8("læst"));
+    list.SaveToFile(path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("one\r\ntwo\r\nthree\r\n\r\nl\xc3\xa6st\r\n"));
+
+    TStringList again;
+    again.LoadFromFile(path);
+    EXPECT_EQ(again.Lines(), list.Lines());
+}
+
+TEST(LineBuffer, SaveReplacesWholeFileAndLeavesNoTemporary)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("b.txt");
+    TStringList list({"1", "2", "3"});
+    list.SaveToFile(path);
+    TStringList shorter({"x"});
+    shorter.SaveToFile(path);
+    TStringList read;
+    read.LoadFromFile(path);
+    EXPECT_EQ(read.Lines(), QStringList{"x"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"b.txt"});
+}
+
+TEST(LineBuffer, MissingFileAndUnwritablePlaceThrow)
+{
+    QTemporaryDir dir;
+    TStringList list;
+    EXPECT_THROW(list.LoadFromFile(dir.filePath("none.txt")), EFOpenError);
+    EXPECT_THROW(list.SaveToFile(dir.filePath("no/such/dir/x.txt")), EFCreateError);
+    EXPECT_THROW(list.Get(0), Exception);
+}

@@ -1,0 +1,232 @@
+#include "platform/shell.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+TEST(SplitCommandLine, Table)
+{
+    struct Case {
+        const char* line;
+        QStringList words;
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"   ", {}},
+        {"Team", {"Team"}},
+        {"Team Blue", {"Team", "Blue"}},
+        {"  Team   Blue  ", {"Team", "Blue"}},
+        {"Team\tBlue", {"Team", "Blue"}},
+        {"\"Team Blue\"", {"Team Blue"}},
+        {"a\"b c\"d e", {"ab cd", "e"}},
+        {"\"\" x", {"", "x"}},
+        {"\"a \"\"q\"\" b\"", {"a \"q\" b"}},
+        {"\"unclosed group", {"unclosed group"}},
+        {"a\\b c\\\\d", {"a\\b", "c\\\\d"}},
+        {"\\\"x\\\"", {"\"x\""}},
+        {"\"dir\\\\\" next", {"dir\\", "next"}},
+        {"; touch pwned", {";", "touch", "pwned"}},
+        {"$(id) `id` 'a b'", {"$(id)", "`id`", "'a", "b'"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitCommandLine(QString::fromUtf8(c.line)), c.words) << c.line;
+}
+
+namespace {
+
+class ShellRecorderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        SetShellExecuteRecorder([this](const ShellCall& c) { calls.push_back(c); });
+    }
+    void TearDown() override { SetShellExecuteRecorder(nullptr); }
+
+    QString write(const QString& name, const QByteArray& content, bool executable)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        QFile::Permissions p = QFile::ReadOwner | QFile::WriteOwner;
+        if (executable)
+            p |= QFile::ExeOwner;
+        f.setPermissions(p);
+        return path;
+    }
+
+    QTemporaryDir dir;
+    std::vector<ShellCall> calls;
+};
+
+}  // namespace
+
+TEST_F(ShellRecorderTest, DecidesBetweenProgramDocumentAndAddress)
+{
+    write("plandor", "#!/bin/sh\nexit 0\n", true);
+    write("notes.txt", "text", false);
+    // A document with the execute bit, as on removable drives, is opened, not run.
+    write("report.doc", "not a program", true);
+
+    struct Case {
+        QString file, parameters, directory;
+        ShellAction action;
+        QString target;
+        int result;
+    };
+    const QString d = dir.path();
+    const std::vector<Case> cases = {
+        {"plandor", "Team Blue", d, ShellAction::Start, d + "/plandor", SHELL_EXECUTE_OK},
+        {d + "/plandor", " ", "", ShellAction::Start, d + "/plandor", SHELL_EXECUTE_OK},
+        {"notes.txt", " ", d, ShellAction::Open, d + "/notes.txt", SHELL_EXECUTE_OK},
+        {"report.doc", "", d, ShellAction::Open, d + "/report.doc", SHELL_EXECUTE_OK},
+        {".", "", d, ShellAction::Open, d, SHELL_EXECUTE_OK},
+        {"http://example.org/a b", "", d, ShellAction::Url, "http://example.org/a b",
+         SHELL_EXECUTE_OK},
+        {"MAILTO:pupil@example.org", "", "", ShellAction::Url, "MAILTO:pupil@example.org",
+         SHELL_EXECUTE_OK},
+        {"missing.doc", "", d, ShellAction::NotFound, "", SHELL_FILE_NOT_FOUND},
+        {"", "", d, ShellAction::NotFound, "", SHELL_FILE_NOT_FOUND},
+        {"javascript:alert(1)", "", d, ShellAction::NotFound, "", SHELL_FILE_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        EXPECT_EQ(ShellExecute(nullptr, "", c.file, c.parameters, c.directory, SW_SHOW), c.result)
+            << c.file.toStdString();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].action, c.action) << c.file.toStdString();
+        EXPECT_EQ(QDir::cleanPath(calls[0].target), QDir::cleanPath(c.target))
+            << c.file.toStdString();
+        EXPECT_EQ(calls[0].file, c.file);
+        EXPECT_EQ(calls[0].show, SW_SHOW);
+    }
+
+    calls.clear();
+    ShellExecute(nullptr, "", "plandor", "Team  \"Blue Class\"", d, SW_SHOW);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arguments, (QStringList{"Team", "Blue Class"}));
+    EXPECT_EQ(calls[0].workingDir, d);
+}
+
+// A real start: the words arrive one by one and nothing in them is interpreted.
+TEST_F(ShellRecorderTest, StartsProgramWithSeparateWordsAndNoShell)
+{
+    SetShellExecuteRecorder(nullptr);
+    write("echoargs",
+          "#!/bin/sh\n"
+          "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > args.tmp\n"
+          "pwd >> args.tmp\n"
+          "mv args.tmp args.txt\n",
+          true);
+    const QString parameters =
+        "plain \"two words\" \"; touch pwned\" $HOME \"a \"\"quoted\"\" word\" `id`";
+    ASSERT_EQ(ShellExecute(nullptr, "open", "echoargs", parameters, dir.path(), SW_SHOW),
+              SHELL_EXECUTE_OK);
+
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(dir.filePath("args.txt")) && clock.elapsed() < 10000)
+        QThread::msleep(20);
+    QFile out(dir.filePath("args.txt"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(out.readAll()).split('\n', Qt::SkipEmptyParts);
+    const QStringList expected = {"plain", "two words", "; touch pwned", "$HOME",
+                                  "a \"quoted\" word", "`id`",
+                                  QDir(dir.path()).canonicalPath()};
+    EXPECT_EQ(lines, expected);
+    EXPECT_FALSE(QFile::exists(dir.filePath("pwned")));
+}
+
+TEST(Tray, ActivationMapping)
+{
+    EXPECT_EQ(TrayMessageFor(QSystemTrayIcon::DoubleClick), 0x203u);
+    EXPECT_EQ(TrayMessageFor(QSystemTrayIcon::Context), 0x205u);
+    EXPECT_EQ(TrayMessageFor(QSystemTrayIcon::Trigger), 0x201u);
+    EXPECT_EQ(TrayMessageFor(QSystemTrayIcon::MiddleClick), 0u);
+    EXPECT_EQ(TrayMessageFor(QSystemTrayIcon::Unknown), 0u);
+}
+
+TEST(Tray, AddDeliverDelete)
+{
+    std::vector<TrayCall> calls;
+    SetTrayRecorder([&](const TrayCall& c) { calls.push_back(c); });
+    std::vector<std::pair<unsigned, unsigned>> delivered;
+
+    NOTIFYICONDATA nid;
+    nid.uID = 1;
+    nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    nid.uCallbackMessage = 0x7E9;
+    nid.szTip = "School";
+    nid.callback = [&](unsigned msg, unsigned lParam) { delivered.emplace_back(msg, lParam); };
+
+    EXPECT_TRUE(Shell_NotifyIcon(NIM_ADD, &nid));
+    EXPECT_FALSE(Shell_NotifyIcon(NIM_ADD, &nid));  // already there
+    EXPECT_EQ(TrayIconTip(nullptr, 1), std::optional<QString>("School"));
+
+    for (unsigned m : {0x200u, 0x201u, 0x202u, 0x203u, 0x204u, 0x205u, 0x207u, 0x208u})
+        EXPECT_TRUE(InjectTrayMessage(nullptr, 1, m));
+    const std::vector<std::pair<unsigned, unsigned>> expected = {
+        {0x7E9u, 0x201u}, {0x7E9u, 0x203u}, {0x7E9u, 0x205u}};
+    EXPECT_EQ(delivered, expected);
+
+    NOTIFYICONDATA del;
+    del.uID = 1;
+    EXPECT_TRUE(Shell_NotifyIcon(NIM_DELETE, &del));
+    EXPECT_FALSE(TrayIconTip(nullptr, 1).has_value());
+    EXPECT_FALSE(InjectTrayMessage(nullptr, 1, 0x203));
+    EXPECT_FALSE(Shell_NotifyIcon(NIM_DELETE, &del));
+
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].message, unsigned(NIM_ADD));
+    EXPECT_EQ(calls[0].tip, "School");
+    EXPECT_EQ(calls[0].uFlags, 7u);
+    EXPECT_TRUE(calls[0].result);
+    EXPECT_FALSE(calls[1].result);
+    EXPECT_EQ(calls[2].message, unsigned(NIM_DELETE));
+    EXPECT_TRUE(calls[2].result);
+    SetTrayRecorder(nullptr);
+}
+
+TEST(Tray, CallbackMayRemoveItsIcon)
+{
+    SetTrayRecorder([](const TrayCall&) {});
+    NOTIFYICONDATA nid;
+    nid.uID = 7;
+    nid.uFlags = NIF_MESSAGE;
+    int seen = 0;
+    nid.callback = [&](unsigned, unsigned) {
+        ++seen;
+        NOTIFYICONDATA del;
+        del.uID = 7;
+        Shell_NotifyIcon(NIM_DELETE, &del);
+    };
+    ASSERT_TRUE(Shell_NotifyIcon(NIM_ADD, &nid));
+    EXPECT_TRUE(InjectTrayMessage(nullptr, 7, 0x205));
+    EXPECT_EQ(seen, 1);
+    EXPECT_FALSE(TrayIconTip(nullptr, 7).has_value());
+    SetTrayRecorder(nullptr);
+}
+
+TEST(Screen, WorkAreaAndCursorSeams)
+{
+    SetWorkAreaOverride(RECT{0, 0, 1024, 738});
+    RECT r;
+    EXPECT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &r, 0));
+    EXPECT_EQ(r.bottom, 738);
+    EXPECT_EQ(r.right, 1024);
+    SetWorkAreaOverride(std::nullopt);
+
+    SetCursorPosOverride(POINT{300, 700});
+    POINT p;
+    EXPECT_TRUE(GetCursorPos(&p));
+    EXPECT_EQ(p.x, 300);
+    EXPECT_EQ(p.y, 700);
+    SetCursorPosOverride(std::nullopt);
+}

@@ -1,0 +1,822 @@
+#include "platform/registry.h"
+
+#include "platform/classes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QMutex>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+// The store file is read whole on every operation. Lines it cannot understand (junk, a
+// value with a bad quote or escape, a section header without "]", a section of another
+// root) are skipped when reading but kept verbatim when the file is written again, in
+// their place, so nothing a person typed into the file is lost. Values below a damaged
+// section header belong to no key until the next good header.
+
+namespace {
+
+const QString kHeader = QStringLiteral("Windows Registry Editor Version 5.00");
+
+enum class Kind { String, Dword, Raw, Junk };
+
+struct Entry {
+    Kind kind = Kind::Junk;
+    QString name;      // value name; "" is the default value
+    QString text;      // String
+    quint32 dword = 0; // Dword
+    QString rawType;   // Raw: "hex" or "hex(n)", lower case
+    QStringList lines; // Raw and Junk: the lines as they stand in the file
+};
+
+struct Section {
+    bool orphan = false;      // a block that names no key of this root
+    QStringList path;         // key components below the root
+    QStringList orphanLines;  // orphan: its lines, header included
+    std::vector<Entry> entries;
+};
+
+struct Store {
+    QStringList preamble; // junk before the first section
+    std::vector<Section> sections;
+};
+
+QString rootName(HKEY root)
+{
+    return root == HKEY_LOCAL_MACHINE ? QStringLiteral("HKEY_LOCAL_MACHINE") : QStringLiteral("HKEY_CURRENT_USER");
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool hasPrefix(const QStringList& path, const QStringList& prefix)
+{
+    if (path.size() < prefix.size())
+        return false;
+    for (int i = 0; i < prefix.size(); ++i)
+        if (!sameName(path[i], prefix[i]))
+            return false;
+    return true;
+}
+
+bool representable(const QString& name)
+{
+    return !name.contains(QLatin1Char('\r')) && !name.contains(QLatin1Char('\n')) && !name.contains(QChar(0));
+}
+
+int findSection(const Store& store, const QStringList& path)
+{
+    for (int i = 0; i < int(store.sections.size()); ++i) {
+        const Section& s = store.sections[i];
+        if (!s.orphan && s.path.size() == path.size() && hasPrefix(s.path, path))
+            return i;
+    }
+    return -1;
+}
+
+bool keyExists(const Store& store, const QStringList& path)
+{
+    if (path.isEmpty())
+        return true;
+    for (const Section& s : store.sections)
+        if (!s.orphan && hasPrefix(s.path, path))
+            return true;
+    return false;
+}
+
+Entry* findValue(Section& section, const QString& name)
+{
+    for (Entry& e : section.entries)
+        if (e.kind != Kind::Junk && sameName(e.name, name))
+            return &e;
+    return nullptr;
+}
+
+const Entry* findValue(const Store& store, const QStringList& path, const QString& name)
+{
+    const int i = findSection(store, path);
+    if (i < 0)
+        return nullptr;
+    return findValue(const_cast<Section&>(store.sections[i]), name);
+}
+
+// ---- reading the file ----
+
+// A quoted text starting at pos; only \\ and \" are escapes. Returns the index after the
+// closing quote, or -1.
+int parseQuoted(const QString& s, int pos, QString& out)
+{
+    out.clear();
+    for (int i = pos + 1; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('\\')) {
+            if (i + 1 < s.size() && (s[i + 1] == QLatin1Char('\\') || s[i + 1] == QLatin1Char('"'))) {
+                out += s[++i];
+                continue;
+            }
+            return -1;
+        }
+        if (c == QLatin1Char('"'))
+            return i + 1;
+        out += c;
+    }
+    return -1;
+}
+
+bool restIsBlank(const QString& s, int pos)
+{
+    return s.mid(pos).trimmed().isEmpty();
+}
+
+bool isHexDigits(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (const QChar c : s)
+        if (!c.isDigit() && !(c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')))
+            return false;
+    return true;
+}
+
+bool parseHeader(const QString& line, const QString& root, QStringList& path)
+{
+    if (!line.startsWith(QLatin1Char('[')) || !line.endsWith(QLatin1Char(']')) || line.size() < 2)
+        return false;
+    const QString inner = line.mid(1, line.size() - 2);
+    const int slash = inner.indexOf(QLatin1Char('\\'));
+    if (!sameName(slash < 0 ? inner : inner.left(slash), root))
+        return false;
+    path = slash < 0 ? QStringList() : inner.mid(slash + 1).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    return true;
+}
+
+bool continues(const QString& line)
+{
+    return line.trimmed().endsWith(QLatin1Char('\\'));
+}
+
+// Parses the value starting at lines[i]; may take continuation lines of hex data, and
+// moves i to the last line used. Returns a Junk entry for anything it cannot read.
+Entry parseValue(const QStringList& lines, int& i)
+{
+    Entry junk;
+    junk.lines = QStringList{lines[i]};
+    const QString line = lines[i].trimmed();
+    Entry e;
+    int pos = 0;
+    if (line.startsWith(QLatin1Char('@'))) {
+        pos = 1;
+    } else if (line.startsWith(QLatin1Char('"'))) {
+        pos = parseQuoted(line, 0, e.name);
+        if (pos < 0)
+            return junk;
+    } else {
+        return junk;
+    }
+    while (pos < line.size() && line[pos].isSpace())
+        ++pos;
+    if (pos >= line.size() || line[pos] != QLatin1Char('='))
+        return junk;
+    ++pos;
+    while (pos < line.size() && line[pos].isSpace())
+        ++pos;
+    const QString data = line.mid(pos);
+    if (data.startsWith(QLatin1Char('"'))) {
+        const int end = parseQuoted(data, 0, e.text);
+        if (end < 0 || !restIsBlank(data, end))
+            return junk;
+        e.kind = Kind::String;
+        return e;
+    }
+    if (data.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
+        const QString digits = data.mid(6).trimmed();
+        if (!isHexDigits(digits) || digits.size() > 8)
+            return junk;
+        e.kind = Kind::Dword;
+        e.dword = digits.toUInt(nullptr, 16);
+        return e;
+    }
+    if (data.startsWith(QLatin1String("hex"), Qt::CaseInsensitive)) {
+        const int colon = data.indexOf(QLatin1Char(':'));
+        if (colon < 0)
+            return junk;
+        const QString type = data.left(colon).toLower();
+        const bool plain = type == QLatin1String("hex");
+        const bool typed = type.startsWith(QLatin1String("hex(")) && type.endsWith(QLatin1Char(')'))
+            && isHexDigits(type.mid(4, type.size() - 5));
+        if (!plain && !typed)
+            return junk;
+        e.kind = Kind::Raw;
+        e.rawType = type;
+        e.lines = QStringList{lines[i]};
+        while (continues(e.lines.last()) && i + 1 < lines.size()) {
+            const QString next = lines[i + 1].trimmed();
+            if (next.isEmpty() || next.startsWith(QLatin1Char('[')) || next.startsWith(QLatin1Char('"'))
+                || next.startsWith(QLatin1Char('@')))
+                break;
+            e.lines.append(lines[++i]);
+        }
+        return e;
+    }
+    return junk;
+}
+
+QString decodeFile(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE")) {
+        const QByteArray body = bytes.mid(2);
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2);
+    }
+    return QString::fromUtf8(bytes);
+}
+
+Store parse(const QString& text, const QString& root)
+{
+    Store store;
+    const QStringList lines = SplitLines(text);
+    int current = -1; // section taking the lines; -1 is the preamble
+    bool headerSeen = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString t = lines[i].trimmed();
+        if (t.isEmpty())
+            continue;
+        if (!headerSeen && current < 0 && (t == kHeader || t == QLatin1String("REGEDIT4"))) {
+            headerSeen = true;
+            continue;
+        }
+        if (t.startsWith(QLatin1Char('['))) {
+            QStringList path;
+            if (parseHeader(t, root, path)) {
+                current = findSection(store, path); // a repeated section adds to the first
+                if (current < 0) {
+                    Section s;
+                    s.path = path;
+                    store.sections.push_back(s);
+                    current = int(store.sections.size()) - 1;
+                }
+            } else {
+                Section s;
+                s.orphan = true;
+                s.orphanLines.append(lines[i]);
+                store.sections.push_back(s);
+                current = int(store.sections.size()) - 1;
+            }
+            continue;
+        }
+        if (current < 0) {
+            store.preamble.append(lines[i]);
+            continue;
+        }
+        Section& section = store.sections[current];
+        if (section.orphan) {
+            section.orphanLines.append(lines[i]);
+            continue;
+        }
+        Entry e = parseValue(lines, i);
+        Entry* existing = e.kind == Kind::Junk ? nullptr : findValue(section, e.name);
+        if (existing) {
+            const QString spelling = existing->name; // a repeated value replaces the first
+            *existing = e;
+            existing->name = spelling;
+        } else {
+            section.entries.push_back(e);
+        }
+    }
+    return store;
+}
+
+// Data bytes of a hex value; false when they are not well formed.
+bool hexBytes(const Entry& e, QByteArray& bytes)
+{
+    QString all = e.lines.join(QString());
+    all = all.mid(all.indexOf(QLatin1Char('=')) + 1);
+    all = all.mid(all.indexOf(QLatin1Char(':')) + 1);
+    all.remove(QLatin1Char('\\'));
+    bytes.clear();
+    for (const QString& part : all.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString b = part.trimmed();
+        if (b.isEmpty())
+            continue;
+        if (!isHexDigits(b) || b.size() > 2)
+            return false;
+        bytes.append(char(b.toUInt(nullptr, 16)));
+    }
+    return true;
+}
+
+bool isStringType(const Entry& e)
+{
+    return e.kind == Kind::String
+        || (e.kind == Kind::Raw && (e.rawType == QLatin1String("hex(1)") || e.rawType == QLatin1String("hex(2)")));
+}
+
+// Text of a string value; false when it has another type or cannot be decoded.
+bool stringOf(const Entry& e, QString& text)
+{
+    if (e.kind == Kind::String) {
+        text = e.text;
+        return true;
+    }
+    QByteArray bytes;
+    if (!isStringType(e) || !hexBytes(e, bytes))
+        return false;
+    text.clear();
+    for (int i = 0; i + 1 < bytes.size(); i += 2) {
+        const char16_t c = char16_t(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8));
+        if (c == 0)
+            break;
+        text += QChar(c);
+    }
+    return true;
+}
+
+// ---- writing the file ----
+
+QString quote(const QString& s)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : s) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out + QLatin1Char('"');
+}
+
+QString valueLines(const Entry& e)
+{
+    if (e.kind == Kind::Junk || e.kind == Kind::Raw)
+        return e.lines.join(QLatin1String("\r\n"));
+    const QString name = e.name.isEmpty() ? QStringLiteral("@") : quote(e.name);
+    if (e.kind == Kind::Dword)
+        return name + QStringLiteral("=dword:%1").arg(e.dword, 8, 16, QLatin1Char('0'));
+    if (representable(e.text))
+        return name + QLatin1Char('=') + quote(e.text);
+    // Line breaks cannot stand in a quoted text: such a string is kept as hex(1).
+    QStringList bytes;
+    for (const QChar c : e.text + QChar(0)) {
+        bytes.append(QStringLiteral("%1").arg(c.unicode() & 0xFF, 2, 16, QLatin1Char('0')));
+        bytes.append(QStringLiteral("%1").arg(c.unicode() >> 8, 2, 16, QLatin1Char('0')));
+    }
+    return name + QStringLiteral("=hex(1):") + bytes.join(QLatin1Char(','));
+}
+
+QString serialize(const Store& store, const QString& root)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString out = kHeader + crlf + crlf;
+    for (const QString& line : store.preamble)
+        out += line + crlf;
+    if (!store.preamble.isEmpty())
+        out += crlf;
+    for (const Section& s : store.sections) {
+        if (s.orphan) {
+            for (const QString& line : s.orphanLines)
+                out += line + crlf;
+        } else {
+            out += QLatin1Char('[') + root;
+            for (const QString& part : s.path)
+                out += QLatin1Char('\\') + part;
+            out += QLatin1Char(']') + crlf;
+            for (const Entry& e : s.entries)
+                out += valueLines(e) + crlf;
+        }
+        out += crlf;
+    }
+    return out;
+}
+
+// ---- the store on disk ----
+
+QString homeBased(const char* variable, const char* fallback)
+{
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value))
+        return value;
+    return QDir::homePath() + QLatin1Char('/') + QLatin1String(fallback);
+}
+
+Store seed(HKEY root)
+{
+    const QString dataHome = homeBased("XDG_DATA_HOME", ".local/share");
+    Section s;
+    Entry e;
+    e.kind = Kind::String;
+    if (root == HKEY_LOCAL_MACHINE) {
+        s.path = QStringList{"SOFTWARE", "Microsoft", "Windows", "CurrentVersion"};
+        e.name = QStringLiteral("ProgramFilesDir");
+        e.text = dataHome;
+    } else {
+        s.path = QStringList{"Software", "Microsoft", "Windows", "CurrentVersion", "Explorer", "Shell Folders"};
+        e.name = QStringLiteral("Programs");
+        e.text = dataHome + QStringLiteral("/applications");
+    }
+    s.entries.push_back(e);
+    Store store;
+    store.sections.push_back(s);
+    return store;
+}
+
+Store load(HKEY root)
+{
+    const QString path = RegistryFile(root);
+    if (!QFileInfo::exists(path))
+        return seed(root);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ERegistryException(QStringLiteral("Cannot read the registry file %1").arg(path));
+    return parse(decodeFile(file.readAll()), rootName(root));
+}
+
+// Access is decided by the owner's write permission bit, not by trying to open the file:
+// for root every open succeeds, yet a store made read-only must still refuse writes.
+bool ownerMayWrite(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !(st.st_mode & S_IWUSR))
+        return false;
+    return ::geteuid() == 0 || ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+bool folderWritable(const QString& folder)
+{
+    // A missing folder is made by the first write, below its nearest existing parent.
+    QString dir = QDir::cleanPath(QDir(folder).absolutePath());
+    while (!QFileInfo::exists(dir) && dir != QLatin1String("/"))
+        dir = QFileInfo(dir).path();
+    return QFileInfo(dir).isDir() && ownerMayWrite(dir);
+}
+
+bool storeWritable(HKEY root)
+{
+    const QString file = RegistryFile(root);
+    if (QFileInfo::exists(file) && !ownerMayWrite(file))
+        return false;
+    return folderWritable(RegistryFolder());
+}
+
+// Applies change to the store as it is on disk now, under the store's lock; writes the
+// file when change reports a change. Throws ERegistryException when that is not possible.
+void mutate(HKEY root, const std::function<bool(Store&)>& change)
+{
+    if (!storeWritable(root))
+        throw ERegistryException(QStringLiteral("Access to the registry is denied"));
+    const QString folder = RegistryFolder();
+    if (!QDir().mkpath(folder))
+        throw ERegistryException(QStringLiteral("Cannot make the registry folder %1").arg(folder));
+    static QMutex mutex; // threads of one process; the lock file covers other processes
+    QMutexLocker guard(&mutex);
+    const QString path = RegistryFile(root);
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.tryLock(10000))
+        throw ERegistryException(QStringLiteral("The registry is locked by another program"));
+    Store store = load(root);
+    if (!change(store))
+        return;
+    QSaveFile file(path);
+    const QByteArray bytes = serialize(store, rootName(root)).toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw ERegistryException(QStringLiteral("Cannot write the registry file %1").arg(path));
+}
+
+// Index of the key's own section, made when missing; the parts of the path that exist
+// keep their spelling.
+int ensureSection(Store& store, const QStringList& path)
+{
+    const int existing = findSection(store, path);
+    if (existing >= 0)
+        return existing;
+    QStringList spelled = path;
+    int known = 0; // leading parts that exist
+    for (int n = 1; n <= path.size(); ++n) {
+        const QStringList prefix = path.mid(0, n);
+        bool found = false;
+        for (const Section& s : store.sections) {
+            if (!s.orphan && hasPrefix(s.path, prefix)) {
+                spelled[n - 1] = s.path[n - 1];
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            break;
+        known = n;
+    }
+    // Place it after the last section below its nearest existing parent.
+    int at = int(store.sections.size());
+    if (known > 0) {
+        const QStringList parent = spelled.mid(0, std::min(known, int(path.size()) - 1));
+        if (!parent.isEmpty())
+            for (int i = 0; i < int(store.sections.size()); ++i)
+                if (!store.sections[i].orphan && hasPrefix(store.sections[i].path, parent))
+                    at = i + 1;
+    }
+    Section s;
+    s.path = spelled;
+    store.sections.insert(store.sections.begin() + at, s);
+    return at;
+}
+
+} // namespace
+
+QString RegistryFolder()
+{
+    const QString own = qEnvironmentVariable("QUORVEL_REGISTRY");
+    if (!own.isEmpty())
+        return own;
+    return homeBased("XDG_CONFIG_HOME", ".config") + QStringLiteral("/quorvel/registry");
+}
+
+QString RegistryFile(HKEY root)
+{
+    return RegistryFolder() + QLatin1Char('/') + rootName(root) + QStringLiteral(".reg");
+}
+
+void TRegistry::SetRootKey(HKEY root)
+{
+    CloseKey();
+    root_ = root;
+}
+
+QStringList TRegistry::resolve(const QString& key) const
+{
+    QStringList path = key.startsWith(QLatin1Char('\\')) || !open_ ? QStringList() : path_;
+    path.append(key.split(QLatin1Char('\\'), Qt::SkipEmptyParts));
+    return path;
+}
+
+static bool representablePath(const QStringList& path)
+{
+    for (const QString& part : path)
+        if (!representable(part))
+            return false;
+    return true;
+}
+
+bool TRegistry::OpenKey(const QString& key, bool canCreate)
+{
+    const QStringList target = resolve(key);
+    if (!representablePath(target))
+        return false;
+    try {
+        if (!storeWritable(root_))
+            return false;
+        if (!keyExists(load(root_), target)) {
+            if (!canCreate)
+                return false;
+            mutate(root_, [&](Store& store) {
+                if (keyExists(store, target))
+                    return false;
+                ensureSection(store, target);
+                return true;
+            });
+        }
+    } catch (const ERegistryException&) {
+        return false;
+    }
+    open_ = true;
+    path_ = target;
+    return true;
+}
+
+void TRegistry::CloseKey()
+{
+    open_ = false;
+    path_.clear();
+}
+
+QString TRegistry::CurrentPath() const
+{
+    return path_.join(QLatin1Char('\\'));
+}
+
+bool TRegistry::KeyExists(const QString& key)
+{
+    try {
+        return keyExists(load(root_), resolve(key));
+    } catch (const ERegistryException&) {
+        return false;
+    }
+}
+
+bool TRegistry::CreateKey(const QString& key)
+{
+    const QStringList target = resolve(key);
+    try {
+        if (!representablePath(target))
+            throw ERegistryException(QString());
+        mutate(root_, [&](Store& store) {
+            if (keyExists(store, target))
+                return false;
+            ensureSection(store, target);
+            return true;
+        });
+    } catch (const ERegistryException&) {
+        throw ERegistryException(QStringLiteral("Failed to create key %1").arg(key));
+    }
+    return true;
+}
+
+bool TRegistry::DeleteKey(const QString& key)
+{
+    const QStringList target = resolve(key);
+    if (target.isEmpty())
+        return false;
+    bool deleted = false;
+    try {
+        mutate(root_, [&](Store& store) {
+            auto& sections = store.sections;
+            const auto before = sections.size();
+            sections.erase(std::remove_if(sections.begin(), sections.end(),
+                                          [&](const Section& s) { return !s.orphan && hasPrefix(s.path, target); }),
+                           sections.end());
+            deleted = sections.size() != before;
+            return deleted;
+        });
+    } catch (const ERegistryException&) {
+        return false;
+    }
+    return deleted;
+}
+
+QStringList TRegistry::GetKeyNames()
+{
+    QStringList names;
+    try {
+        const Store store = load(root_);
+        const QStringList here = open_ ? path_ : QStringList();
+        for (const Section& s : store.sections) {
+            if (s.orphan || s.path.size() <= here.size() || !hasPrefix(s.path, here))
+                continue;
+            const QString child = s.path[here.size()];
+            if (!names.contains(child, Qt::CaseInsensitive))
+                names.append(child);
+        }
+    } catch (const ERegistryException&) {
+    }
+    return names;
+}
+
+void TRegistry::GetKeyNames(TStrings& names)
+{
+    names.SetLines(GetKeyNames());
+}
+
+bool TRegistry::HasSubKeys()
+{
+    return !GetKeyNames().isEmpty();
+}
+
+bool TRegistry::ValueExists(const QString& name)
+{
+    try {
+        return findValue(load(root_), open_ ? path_ : QStringList(), name) != nullptr;
+    } catch (const ERegistryException&) {
+        return false;
+    }
+}
+
+TRegDataType TRegistry::GetDataType(const QString& name)
+{
+    const Store store = load(root_);
+    const Entry* e = findValue(store, open_ ? path_ : QStringList(), name);
+    if (!e)
+        return rdUnknown;
+    if (e->kind == Kind::String || (e->kind == Kind::Raw && e->rawType == QLatin1String("hex(1)")))
+        return rdString;
+    if (e->kind == Kind::Raw && e->rawType == QLatin1String("hex(2)"))
+        return rdExpandString;
+    if (e->kind == Kind::Dword)
+        return rdInteger;
+    if (e->kind == Kind::Raw && (e->rawType == QLatin1String("hex") || e->rawType == QLatin1String("hex(3)")))
+        return rdBinary;
+    return rdUnknown;
+}
+
+QString TRegistry::ReadString(const QString& name)
+{
+    const Store store = load(root_);
+    const Entry* e = findValue(store, open_ ? path_ : QStringList(), name);
+    if (!e)
+        return QString();
+    QString text;
+    if (!stringOf(*e, text))
+        throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
+    return text;
+}
+
+void TRegistry::WriteString(const QString& name, const QString& value)
+{
+    const QStringList here = open_ ? path_ : QStringList();
+    try {
+        if (!representable(name))
+            throw ERegistryException(QString());
+        mutate(root_, [&](Store& store) {
+            Section& section = store.sections[ensureSection(store, here)];
+            Entry* e = findValue(section, name);
+            if (!e) {
+                section.entries.push_back(Entry());
+                e = &section.entries.back();
+                e->name = name;
+            }
+            e->kind = Kind::String;
+            e->text = value;
+            e->lines.clear();
+            return true;
+        });
+    } catch (const ERegistryException&) {
+        throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
+    }
+}
+
+int TRegistry::ReadInteger(const QString& name)
+{
+    const Store store = load(root_);
+    const Entry* e = findValue(store, open_ ? path_ : QStringList(), name);
+    if (!e)
+        throw ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(name));
+    if (e->kind != Kind::Dword)
+        throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
+    return int(e->dword);
+}
+
+void TRegistry::WriteInteger(const QString& name, int value)
+{
+    const QStringList here = open_ ? path_ : QStringList();
+    try {
+        if (!representable(name))
+            throw ERegistryException(QString());
+        mutate(root_, [&](Store& store) {
+            Section& section = store.sections[ensureSection(store, here)];
+            Entry* e = findValue(section, name);
+            if (!e) {
+                section.entries.push_back(Entry());
+                e = &section.entries.back();
+                e->name = name;
+            }
+            e->kind = Kind::Dword;
+            e->dword = quint32(value);
+            e->lines.clear();
+            return true;
+        });
+    } catch (const ERegistryException&) {
+        throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
+    }
+}
+
+bool TRegistry::DeleteValue(const QString& name)
+{
+    const QStringList here = open_ ? path_ : QStringList();
+    bool deleted = false;
+    try {
+        mutate(root_, [&](Store& store) {
+            const int i = findSection(store, here);
+            if (i < 0)
+                return false;
+            auto& entries = store.sections[i].entries;
+            for (auto it = entries.begin(); it != entries.end(); ++it) {
+                if (it->kind != Kind::Junk && sameName(it->name, name)) {
+                    entries.erase(it);
+                    deleted = true;
+                    return true;
+                }
+            }
+            return false;
+        });
+    } catch (const ERegistryException&) {
+        return false;
+    }
+    return deleted;
+}
+
+QStringList TRegistry::GetValueNames()
+{
+    QStringList names;
+    try {
+        const Store store = load(root_);
+        const int i = findSection(store, open_ ? path_ : QStringList());
+        if (i >= 0)
+            for (const Entry& e : store.sections[i].entries)
+                if (e.kind != Kind::Junk)
+                    names.append(e.name);
+    } catch (const ERegistryException&) {
+    }
+    return names;
+}
+
+void TRegistry::GetValueNames(TStrings& names)
+{
+    names.SetLines(GetValueNames());
+}

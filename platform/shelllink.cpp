@@ -1,0 +1,119 @@
+#include "platform/shelllink.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace {
+
+TShortcutHook& hook()
+{
+    static TShortcutHook h;
+    return h;
+}
+
+// Escapes of the entry's string values.
+QString escapeValue(const QString& text)
+{
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\\'))
+            out += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\n'))
+            out += QLatin1String("\\n");
+        else if (c == QLatin1Char('\r'))
+            out += QLatin1String("\\r");
+        else if (c == QLatin1Char('\t'))
+            out += QLatin1String("\\t");
+        else if (c == QLatin1Char(' ') && i == 0)
+            out += QLatin1String("\\s");
+        else
+            out += c;
+    }
+    return out;
+}
+
+// One Exec argument, always quoted: inside the quotes ", `, $ and \ take a backslash,
+// and % is doubled so it is no field code.
+QString quoteExecArgument(const QString& arg)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : arg) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        if (c == QLatin1Char('%'))
+            out += QLatin1Char('%');
+        out += c;
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+bool isExecutableFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+} // namespace
+
+QString ShortcutFileName(const QString& linkPath)
+{
+    if (linkPath.endsWith(QLatin1String(".lnk"), Qt::CaseInsensitive))
+        return linkPath.left(linkPath.size() - 4) + QLatin1String(".desktop");
+    if (linkPath.endsWith(QLatin1String(".desktop")))
+        return linkPath;
+    return linkPath + QLatin1String(".desktop");
+}
+
+QString DesktopEntryText(const QString& target, const QString& linkPath, const QString& description,
+                         const QString& workingDir)
+{
+    const QString file = ShortcutFileName(linkPath);
+    const QString name = QFileInfo(file).completeBaseName();
+    QString text = QStringLiteral("[Desktop Entry]\n");
+    if (isExecutableFile(target)) {
+        text += QStringLiteral("Type=Application\n");
+    } else {
+        text += QStringLiteral("Type=Link\n");
+    }
+    text += QStringLiteral("Version=1.0\n");
+    text += QStringLiteral("Name=") + escapeValue(name) + QLatin1Char('\n');
+    if (!description.isEmpty())
+        text += QStringLiteral("Comment=") + escapeValue(description) + QLatin1Char('\n');
+    if (isExecutableFile(target)) {
+        const QString absTarget = QFileInfo(target).absoluteFilePath();
+        text += QStringLiteral("Exec=") + escapeValue(quoteExecArgument(absTarget)) + QLatin1Char('\n');
+        if (!workingDir.isEmpty())
+            text += QStringLiteral("Path=") + escapeValue(workingDir) + QLatin1Char('\n');
+    } else {
+        const QString url = QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath()).toString(QUrl::FullyEncoded);
+        text += QStringLiteral("URL=") + escapeValue(url) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+bool CreateShortcut(const QString& target, const QString& linkPath, const QString& description,
+                    const QString& workingDir)
+{
+    const QString file = ShortcutFileName(linkPath);
+    if (hook())
+        return hook()({target, file, description, workingDir});
+    if (target.isEmpty() || linkPath.isEmpty())
+        return false;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = DesktopEntryText(target, linkPath, description, workingDir).toUtf8();
+    if (out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+void SetShortcutHookForTest(TShortcutHook h)
+{
+    hook() = std::move(h);
+}

@@ -1,0 +1,332 @@
+#include "platform/classes.h"
+#include "platform/registry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class Registry : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        oldRegistry_ = qgetenv("QUORVEL_REGISTRY");
+        oldData_ = qgetenv("XDG_DATA_HOME");
+        folder_ = dir_.filePath("reg");
+        qputenv("QUORVEL_REGISTRY", folder_.toUtf8());
+        qputenv("XDG_DATA_HOME", dir_.filePath("data").toUtf8());
+    }
+    void TearDown() override
+    {
+        qputenv("QUORVEL_REGISTRY", oldRegistry_);
+        qputenv("XDG_DATA_HOME", oldData_);
+    }
+    QString lmFile() const { return folder_ + "/HKEY_LOCAL_MACHINE.reg"; }
+
+    QTemporaryDir dir_;
+    QString folder_;
+    QByteArray oldRegistry_, oldData_;
+};
+
+TEST_F(Registry, ValuesOfEachTypeRoundTripThroughTheFile)
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey("\\software\\Quorvel", true));
+    const QString tricky = QString::fromUtf8("C:\\Program Files\\\"Q\" æøå");
+    reg.WriteString("Directory", tricky);
+    reg.WriteString("", "default");
+    reg.WriteString("Lines", "one\r\ntwo");
+    reg.WriteInteger("Count", 42);
+    reg.WriteInteger("Minus", -1);
+
+    const QByteArray text = readAll(lmFile());
+    EXPECT_TRUE(text.startsWith("Windows Registry Editor Version 5.00\r\n\r\n"));
+    EXPECT_TRUE(text.contains("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel]\r\n"));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("\"Directory\"=\"C:\\\\Program Files\\\\\\\"Q\\\" æøå\"\r\n").toUtf8()));
+    EXPECT_TRUE(text.contains("@=\"default\"\r\n"));
+    EXPECT_TRUE(text.contains("\"Count\"=dword:0000002a\r\n"));
+    EXPECT_FALSE(text.contains("one\r\ntwo")); // a line break never splits a value line
+    EXPECT_FALSE(QString::fromUtf8(text).contains(QRegularExpression("[^\r]\n")));
+
+    TRegistry other;
+    other.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(other.OpenKey("\\software\\Quorvel", false));
+    EXPECT_EQ(other.ReadString("Directory"), tricky);
+    EXPECT_EQ(other.ReadString(""), "default");
+    EXPECT_EQ(other.ReadString("Lines"), "one\r\ntwo");
+    EXPECT_EQ(other.ReadInteger("Count"), 42);
+    EXPECT_EQ(other.ReadInteger("Minus"), -1);
+    EXPECT_EQ(other.ReadString("Missing"), "");
+    EXPECT_EQ(other.GetDataType("Count"), rdInteger);
+    EXPECT_EQ(other.GetDataType("Lines"), rdString);
+    EXPECT_THROW(other.ReadString("Count"), ERegistryException);
+    EXPECT_THROW(other.ReadInteger("Directory"), ERegistryException);
+    EXPECT_THROW(other.ReadInteger("Missing"), ERegistryException);
+    EXPECT_EQ(other.GetValueNames(), (QStringList{"Directory", "", "Lines", "Count", "Minus"}));
+
+    EXPECT_TRUE(other.DeleteValue("DIRECTORY"));
+    EXPECT_FALSE(other.DeleteValue("Directory"));
+    EXPECT_FALSE(reg.ValueExists("Directory"));
+    EXPECT_TRUE(reg.ValueExists("count"));
+}
+
+TEST_F(Registry, KeysAreCaseBlindKeepTheirSpellingAndResolveFromRootOrOpenKey)
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey("\\software\\Quorvel", true));
+    EXPECT_EQ(reg.CurrentPath(), "software\\Quorvel");
+    reg.WriteString("Mandag", "1");
+    // The seeded SOFTWARE keeps its spelling; the new part is spelled as it was made.
+    EXPECT_TRUE(readAll(lmFile()).contains("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel]\r\n"));
+
+    ASSERT_TRUE(reg.OpenKey("Sub", true)); // relative to the open key
+    EXPECT_EQ(reg.CurrentPath(), "software\\Quorvel\\Sub");
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\QUORVEL", false));
+    EXPECT_EQ(reg.ReadString("MANDAG"), "1");
+    EXPECT_TRUE(reg.KeyExists("sub"));
+    EXPECT_TRUE(reg.KeyExists("\\Software\\quorvel\\SUB"));
+    EXPECT_FALSE(reg.KeyExists("\\Sub"));
+    EXPECT_EQ(reg.GetKeyNames(), QStringList{"Sub"});
+    EXPECT_FALSE(reg.OpenKey("Nothing", false));
+    EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\QUORVEL"); // a failed open keeps the open key
+
+    // The same names from another spelling land in the same key.
+    TRegistry other;
+    other.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(other.OpenKey("Software\\Microsoft\\Windows\\CurrentVersion\\Run", true));
+    other.WriteString("Quorvel", "/opt/q/notivo");
+    ASSERT_TRUE(other.OpenKey("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", false));
+    EXPECT_EQ(other.ReadString("quorvel"), "/opt/q/notivo");
+    other.CloseKey();
+    EXPECT_EQ(other.GetKeyNames(), QStringList{"SOFTWARE"});
+
+    EXPECT_TRUE(reg.DeleteKey("\\software\\quorvel"));
+    EXPECT_FALSE(reg.KeyExists("\\SOFTWARE\\Quorvel\\Sub"));
+    EXPECT_TRUE(reg.KeyExists("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"));
+    EXPECT_FALSE(reg.DeleteKey("\\software\\quorvel"));
+}
+
+TEST_F(Registry, AFreshStoreHoldsTheSeededFoldersAndKeepsThemOnTheFirstWrite)
+{
+    const QString data = dir_.filePath("data");
+    TRegistry lm;
+    lm.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(lm.OpenKey("\\software\\Microsoft\\Windows\\CurrentVersion", false));
+    EXPECT_EQ(lm.ReadString("ProgramFilesDir"), data);
+    TRegistry cu;
+    cu.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_TRUE(cu.OpenKey("\\software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", false));
+    EXPECT_EQ(cu.ReadString("Programs"), data + "/applications");
+    EXPECT_FALSE(QFile::exists(lmFile()));
+
+    TRegistry writer;
+    writer.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(writer.OpenKey("\\software\\Quorvel", true));
+    writer.WriteString("Version", "121");
+    EXPECT_EQ(lm.ReadString("ProgramFilesDir"), data);
+    EXPECT_TRUE(readAll(lmFile()).contains("ProgramFilesDir"));
+}
+
+// Access is judged by the owner's write bit, not by opening the file: the tests run as
+// root in CI, where every open succeeds.
+TEST_F(Registry, AStoreThatMayNotBeWrittenRefusesToOpenKeysAndWrites)
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey("\\software\\Quorvel", true));
+    reg.WriteString("Directory", "/opt/q");
+    const QByteArray before = readAll(lmFile());
+
+    ASSERT_TRUE(QFile::setPermissions(lmFile(), QFile::ReadOwner | QFile::ReadGroup));
+    EXPECT_THROW(reg.WriteString("Directory", "/elsewhere"), ERegistryException);
+    EXPECT_FALSE(reg.DeleteValue("Directory"));
+    TRegistry other;
+    other.SetRootKey(HKEY_LOCAL_MACHINE);
+    EXPECT_FALSE(other.OpenKey("\\software\\Quorvel", false));
+    EXPECT_FALSE(other.OpenKey("\\software\\New", true));
+    EXPECT_THROW(other.CreateKey("\\software\\New"), ERegistryException);
+    EXPECT_EQ(readAll(lmFile()), before);
+    QFile::setPermissions(lmFile(), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_TRUE(other.OpenKey("\\software\\Quorvel", false));
+
+    // No file yet, and a folder that cannot take one.
+    TRegistry cu;
+    cu.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_TRUE(QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner));
+    EXPECT_FALSE(cu.OpenKey("\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", false));
+    EXPECT_FALSE(QFile::exists(folder_ + "/HKEY_CURRENT_USER.reg"));
+    QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(cu.OpenKey("\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", false));
+}
+
+TEST_F(Registry, DamagedStoresReadWhatIsGoodAndKeepEverythingOnWrite)
+{
+    const QByteArray good = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel]\r\n\"Directory\"=\"/opt/q\"\r\n\r\n";
+    const struct {
+        const char* what;
+        QByteArray junk;
+    } cases[] = {
+        {"garbage line", "this is not a registry line\r\n"},
+        {"unterminated quote", "\"Broken\"=\"no end\r\n"},
+        {"bad escape", "\"Bad\"=\"a\\qb\"\r\n"},
+        {"header without ]", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\r\n\"Directory\"=\"/wrong\"\r\n"},
+        {"binary junk", QByteArray("\x00\xff\xfe[\x01\"\\", 7) + "\r\n"},
+        {"other root", "[HKEY_CURRENT_USER\\SOFTWARE\\Quorvel]\r\n\"Directory\"=\"/wrong\"\r\n"},
+        {"lone dword", "\"N\"=dword:xyz\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder_).removeRecursively();
+        QDir().mkpath(folder_);
+        writeAll(lmFile(), "Windows Registry Editor Version 5.00\r\n\r\n" + good + c.junk
+                               + "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n\"Kept\"=\"yes\"\r\n");
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Quorvel", false));
+        EXPECT_EQ(reg.ReadString("Directory"), "/opt/q");
+        reg.WriteString("Version", "121");
+        ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Other", false));
+        EXPECT_EQ(reg.ReadString("Kept"), "yes");
+        reg.WriteString("Added", "1");
+
+        if (!c.junk.contains('\xff')) { // undecodable bytes cannot stay byte for byte
+            EXPECT_TRUE(readAll(lmFile()).contains(c.junk)) << "a line the store could not read was dropped";
+        }
+        TRegistry again;
+        again.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(again.OpenKey("\\SOFTWARE\\Quorvel", false));
+        EXPECT_EQ(again.ReadString("Directory"), "/opt/q");
+        EXPECT_EQ(again.ReadString("Version"), "121");
+        ASSERT_TRUE(again.OpenKey("\\SOFTWARE\\Other", false));
+        EXPECT_EQ(again.ReadString("Kept"), "yes");
+        EXPECT_EQ(again.ReadString("Added"), "1");
+    }
+
+    // An empty file is an empty store; random bytes never crash.
+    writeAll(lmFile(), "");
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    EXPECT_FALSE(reg.OpenKey("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion", false));
+    EXPECT_TRUE(reg.OpenKey("\\SOFTWARE\\Quorvel", true));
+    const char* tokens[] = {"[", "]", "\\", "\"", "=", "@", "dword:", "hex(2):", "hex:", "41,00,", "\r\n", "\n",
+                            "HKEY_LOCAL_MACHINE", "\\SOFTWARE", "x", " ", "\x01", "\xff"};
+    QRandomGenerator random(7);
+    for (int round = 0; round < 150; ++round) {
+        QByteArray bytes;
+        for (int n = random.bounded(60); n > 0; --n)
+            bytes += tokens[random.bounded(int(std::size(tokens)))];
+        writeAll(lmFile(), bytes);
+        TRegistry r;
+        r.SetRootKey(HKEY_LOCAL_MACHINE);
+        r.GetKeyNames();
+        if (r.OpenKey("\\SOFTWARE", false)) {
+            for (const QString& name : r.GetValueNames()) {
+                try {
+                    r.ReadString(name);
+                } catch (const ERegistryException&) {
+                }
+            }
+        }
+        ASSERT_TRUE(r.OpenKey("\\SOFTWARE\\Quorvel", true));
+        r.WriteString("Fuzz", "ok");
+        EXPECT_EQ(r.ReadString("Fuzz"), "ok");
+    }
+}
+
+TEST_F(Registry, OtherValueTypesAreKeptVerbatim)
+{
+    QDir().mkpath(folder_);
+    const QByteArray raw = "\"Path\"=hex(2):25,00,50,00,41,00,\\\r\n  54,00,48,00,25,00,00,00\r\n"
+                           "\"Blob\"=hex:01,02,ff\r\n\"Multi\"=hex(7):41,00,00,00,00,00\r\n";
+    writeAll(lmFile(), "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel]\r\n"
+                           + raw + "\r\n");
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Quorvel", false));
+    EXPECT_EQ(reg.ReadString("Path"), "%PATH%");
+    EXPECT_EQ(reg.GetDataType("Path"), rdExpandString);
+    EXPECT_EQ(reg.GetDataType("Blob"), rdBinary);
+    EXPECT_THROW(reg.ReadString("Blob"), ERegistryException);
+    EXPECT_THROW(reg.ReadString("Multi"), ERegistryException);
+    reg.WriteString("Version", "121");
+    EXPECT_TRUE(readAll(lmFile()).contains(raw));
+}
+
+// A child run of this test program: writes its values into the store named by the
+// environment, then ends.
+TEST(RegistryChild, WritesItsValues)
+{
+    const QString prefix = qEnvironmentVariable("QUORVEL_REG_CHILD");
+    if (prefix.isEmpty())
+        GTEST_SKIP() << "runs only as a child of TwoWritersLoseNothing";
+    for (int i = 0; i < 25; ++i) {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\" + prefix, true));
+        reg.WriteString(QString::number(i), prefix);
+    }
+}
+
+TEST_F(Registry, TwoWritersLoseNothing)
+{
+    TRegistry a, b;
+    a.SetRootKey(HKEY_LOCAL_MACHINE);
+    b.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(a.OpenKey("\\SOFTWARE\\A", true));
+    ASSERT_TRUE(b.OpenKey("\\SOFTWARE\\B", true));
+    for (int i = 0; i < 5; ++i) {
+        a.WriteString(QString::number(i), "a");
+        b.WriteString(QString::number(i), "b");
+    }
+    ASSERT_TRUE(b.OpenKey("\\SOFTWARE\\A", false));
+    EXPECT_EQ(b.GetValueNames().size(), 5); // reads see the other object's writes
+
+    QList<QProcess*> children;
+    for (const char* name : {"P1", "P2"}) {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUORVEL_REG_CHILD", name);
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RegistryChild.*"});
+        children.append(p);
+    }
+    for (int i = 0; i < 25; ++i)
+        a.WriteString("main" + QString::number(i), "x");
+    for (QProcess* p : children) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+        delete p;
+    }
+    for (const char* name : {"P1", "P2"}) {
+        ASSERT_TRUE(b.OpenKey(QString("\\SOFTWARE\\") + name, false));
+        EXPECT_EQ(b.GetValueNames().size(), 25) << name;
+    }
+    ASSERT_TRUE(b.OpenKey("\\SOFTWARE\\A", false));
+    EXPECT_EQ(b.GetValueNames().size(), 30);
+    ASSERT_TRUE(b.OpenKey("\\SOFTWARE\\B", false));
+    EXPECT_EQ(b.ReadString("4"), "b");
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+#include "platform/shelllink.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString readText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// desktop-file-validate's verdict, or nothing when the tool is not installed.
+std::optional<QString> validate(const QString& path)
+{
+    const QString tool = QStandardPaths::findExecutable("desktop-file-validate");
+    if (tool.isEmpty())
+        return std::nullopt;
+    QProcess p;
+    p.start(tool, {path});
+    p.waitForFinished(30000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return p.exitCode() == 0 && !out.contains("error") ? QString() : out;
+}
+
+TEST(Shortcut, ExecutableTargetBecomesAnApplicationEntry)
+{
+    QTemporaryDir dir;
+    // A folder name the Exec quoting must carry through unharmed.
+    const QString folder = dir.path() + "/Pro gram $x \"q\" 100%";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + "/plandor";
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ASSERT_TRUE(CreateShortcut(target, dir.path() + "/Quorvel.lnk", "School timetable", folder));
+    const QString entry = dir.path() + "/Quorvel.desktop";
+    ASSERT_TRUE(QFile::exists(entry));
+    const QString text = readText(entry);
+    EXPECT_TRUE(text.startsWith("[Desktop Entry]\n"));
+    EXPECT_TRUE(text.contains("\nType=Application\n"));
+    EXPECT_TRUE(text.contains("\nName=Quorvel\n"));
+    EXPECT_TRUE(text.contains("\nComment=School timetable\n"));
+    // Inside the quotes $ and " take a backslash (doubled by the value escape) and % doubles.
+    const QString quotedFolder = dir.path() + "/Pro gram \\\\$x \\\\\"q\\\\\" 100%%";
+    EXPECT_TRUE(text.contains("\nExec=\"" + quotedFolder + "/plandor\"\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nPath=" + folder + "\n"));
+    if (const auto verdict = validate(entry)) {
+        EXPECT_EQ(*verdict, QString()) << verdict->toStdString();
+    }
+}
+
+TEST(Shortcut, DocumentTargetBecomesALinkAndTheHookRecordsInstead)
+{
+    QTemporaryDir dir;
+    const QString target = dir.path() + "/read me.txt";
+    QFile(target).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(CreateShortcut(target, dir.path() + "/readme", "", dir.path()));
+    const QString text = readText(dir.path() + "/readme.desktop");
+    EXPECT_TRUE(text.contains("\nType=Link\n"));
+    EXPECT_TRUE(text.contains("\nURL=file://" + dir.path() + "/read%20me.txt\n")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Exec="));
+    if (const auto verdict = validate(dir.path() + "/readme.desktop")) {
+        EXPECT_EQ(*verdict, QString()) << verdict->toStdString();
+    }
+
+    std::vector<TShortcutRequest> calls;
+    SetShortcutHookForTest([&](const TShortcutRequest& r) {
+        calls.push_back(r);
+        return false;
+    });
+    EXPECT_FALSE(CreateShortcut(target, dir.path() + "/Help.lnk", "Help", dir.path()));
+    SetShortcutHookForTest(nullptr);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].LinkPath, dir.path() + "/Help.desktop");
+    EXPECT_EQ(calls[0].Target, target);
+    EXPECT_EQ(calls[0].Description, "Help");
+    EXPECT_FALSE(QFile::exists(dir.path() + "/Help.desktop"));
+    EXPECT_FALSE(CreateShortcut(target, dir.path() + "/no folder/x.lnk", "", dir.path()));
+}
+
+} // namespace

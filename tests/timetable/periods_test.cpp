@@ -1,0 +1,349 @@
+#include "platform/classes.h"
+#include "platform/sysutils.h"
+#include "timetable/periods.h"
+#include "timetable/weeknotes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace periods;
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+PeriodTable tableOf(const std::vector<int>& starts)
+{
+    TStringList list;
+    for (int s : starts)
+        list.Add(QString::number(s));
+    PeriodTable t;
+    BuildPeriodTable(t, list, "Team.dfd");
+    return t;
+}
+
+std::vector<int> startsOf(const PeriodTable& t)
+{
+    return std::vector<int>(t.start, t.start + t.count);
+}
+
+// A program folder with the timetable Team: its main file, the user folder, the list and
+// one file per period whose content names the period's start.
+struct TeamFolder {
+    QTemporaryDir dir;
+    PeriodFolders folders;
+    PeriodTable table;
+    TStringList list;
+    int loaded = 0;
+    int pending = 0;
+
+    explicit TeamFolder(const std::vector<int>& starts)
+    {
+        QDir(dir.path()).mkdir("Team");
+        folders.programFolder = dir.path() + "/";
+        folders.userFolder = dir.path() + "/Team/";
+        folders.timetablePath = folders.programFolder + "Team.dfd";
+        for (int s : starts)
+            list.Add(QString::number(s));
+        list.SaveToFile(folders.userFolder + "fratil.dfd");
+        BuildPeriodTable(table, list, "Team.dfd");
+        for (int i = 0; i < table.count; ++i)
+            writeBytes(PeriodFilePath(table, i, folders), "P" + QByteArray::number(starts[i]) + "\r\n");
+    }
+    QString file(int i) const { return PeriodFilePath(table, i, folders); }
+    QByteArray listBytes() const { return readBytes(folders.userFolder + "fratil.dfd"); }
+    SaveOutcome save(int p, const char* doc)
+    {
+        pending = p;
+        TStringList lines(QStringList{doc});
+        return SavePeriod(table, loaded, pending, list, lines, folders);
+    }
+    // Every line of the list on disk belongs to the file of its own number.
+    void expectListMatchesFiles()
+    {
+        TStringList onDisk;
+        onDisk.LoadFromFile(folders.userFolder + "fratil.dfd");
+        EXPECT_EQ(onDisk.Lines(), list.Lines());
+        ASSERT_EQ(onDisk.Count(), table.count);
+        for (int i = 0; i < onDisk.Count(); ++i) {
+            const QByteArray content = readBytes(file(i));
+            if (content.startsWith('P')) {
+                EXPECT_EQ(content, "P" + onDisk[i].toUtf8() + "\r\n") << "period " << i;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+TEST(PeriodTable, BuildsFromTheListAndRejectsBadLines)
+{
+    TStringList list;
+    for (int i = 0; i < 205; ++i)
+        list.Add(QString::number(1000 + i));
+    PeriodTable t;
+    BuildPeriodTable(t, list, "Team.dfd");
+    EXPECT_EQ(t.count, 200);
+    EXPECT_EQ(t.fileName[0], "Team.dfd");
+    EXPECT_EQ(t.fileName[199], "S199.dfd");
+    EXPECT_EQ(t.start[199], 1199);
+    EXPECT_EQ(PeriodListLines(t).size(), 200);
+
+    for (const QStringList& bad : {QStringList{}, QStringList{"12668", "x12682"}}) {
+        PeriodTable u = tableOf({1, 2});
+        try {
+            BuildPeriodTable(u, TStringList(bad), "Team.dfd");
+            ADD_FAILURE() << "accepted";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("'%1' is not a valid integer value").arg(bad.value(bad.size() - 1)));
+        }
+        EXPECT_EQ(u.count, 0);
+    }
+}
+
+TEST(PeriodTable, ChoosesTheLastPeriodStartedOnOrBeforeTheDay)
+{
+    const PeriodTable t = tableOf({100, 200, 300});
+    const int cases[][2] = {{-1, 0}, {50, 0}, {100, 0}, {199, 0}, {200, 1}, {299, 1}, {300, 2}, {65535, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ChoosePeriod(t, c[0]), c[1]) << c[0];
+    EXPECT_EQ(ChoosePeriod(PeriodTable(), 500), 0);
+}
+
+TEST(PeriodTable, WeekStartIsTheMondayOrMinusOneBefore1970)
+{
+    for (int day = 6; day <= 12; ++day)
+        EXPECT_EQ(WeekStartDayNumber(2004, 9, day), 12668);
+    EXPECT_EQ(WeekStartDayNumber(2005, 1, 2), WeekStartDayNumber(2004, 12, 27));  // across the year end
+    EXPECT_EQ(WeekStartDayNumber(1970, 1, 5), 5);
+    EXPECT_EQ(WeekStartDayNumber(1970, 1, 1), -1);
+    EXPECT_EQ(WeekStartDayNumber(1969, 12, 31), -1);
+}
+
+TEST(SavePlan, PicksTheBranchAndTheNewTable)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> starts;
+        int pending;
+        int loaded;
+        SaveBranch branch;
+        int target;
+        std::vector<int> after;
+        QVector<PeriodCopy> copies;
+        int loadedAfter;
+        int pendingAfter;
+    };
+    const std::vector<Case> cases = {
+        {"new timetable's week", {12668}, 12668, 0, SaveBranch::FirstPeriod, 0, {12668}, {}, 0, 0},
+        {"week before the first", {12668}, 12654, 0, SaveBranch::FirstPeriod, 0, {12654}, {}, 0, 0},
+        {"no pending, period 2", {100, 200, 300}, 0, 2, SaveBranch::LoadedPeriod, 2, {100, 200, 300}, {}, 2, 0},
+        {"no pending, main file", {100, 200}, 0, 0, SaveBranch::LoadedPeriod, -1, {100, 200}, {}, 0, 0},
+        {"before 1970", {100, 200}, -1, 1, SaveBranch::LoadedPeriod, 1, {100, 200}, {}, 1, -1},
+        {"beyond 16 bits", {100, 200}, 70000, 1, SaveBranch::LoadedPeriod, 1, {100, 200}, {}, 1, 70000},
+        {"a period's start", {100, 200, 300}, 300, 2, SaveBranch::ExistingPeriod, 2, {100, 200, 300}, {}, 2, 0},
+        {"append", {12668}, 12682, 0, SaveBranch::Append, 1, {12668, 12682}, {}, 1, 0},
+        {"insert", {100, 200, 300}, 250, 1, SaveBranch::Insert, 2, {100, 200, 250, 300}, {{2, 3}}, 2, 0},
+        {"insert after first", {100, 200, 300}, 150, 0, SaveBranch::Insert, 1, {100, 150, 200, 300}, {{2, 3}, {1, 2}}, 1, 0},
+        {"unreadable list", {}, 300, 0, SaveBranch::NoPeriodTable, -1, {}, {}, 0, 300},
+    };
+    for (const Case& c : cases) {
+        const PeriodTable t = c.starts.empty() ? PeriodTable() : tableOf(c.starts);
+        const SavePlan plan = PlanSave(t, c.pending, c.loaded);
+        EXPECT_EQ(plan.branch, c.branch) << c.name;
+        EXPECT_EQ(plan.target, c.target) << c.name;
+        EXPECT_EQ(startsOf(plan.table), c.after) << c.name;
+        EXPECT_EQ(plan.copies, c.copies) << c.name;
+        EXPECT_EQ(plan.loadedPeriod, c.loadedAfter) << c.name;
+        EXPECT_EQ(plan.pendingPeriodStart, c.pendingAfter) << c.name;
+        EXPECT_EQ(plan.writeList, c.branch != SaveBranch::LoadedPeriod && c.branch != SaveBranch::NoPeriodTable) << c.name;
+        for (int i = 1; i < plan.table.count; ++i)
+            EXPECT_EQ(plan.table.fileName[i], PeriodFileName(i)) << c.name;
+        EXPECT_EQ(plan.table.count > 0 ? plan.table.fileName[0] : QString(), c.starts.empty() ? "" : "Team.dfd");
+    }
+}
+
+TEST(SavePlan, FullListRetiresTheOldestPeriod)
+{
+    std::vector<int> starts;
+    for (int i = 0; i < MaxListedPeriods; ++i)
+        starts.push_back(1000 + 7 * i);
+    const PeriodTable t = tableOf(starts);
+
+    const SavePlan append = PlanSave(t, 5000, 79);
+    EXPECT_TRUE(append.retiresOldest);
+    EXPECT_EQ(append.table.count, MaxListedPeriods);
+    EXPECT_EQ(append.table.start[0], 1007);
+    EXPECT_EQ(append.table.start[79], 5000);
+    EXPECT_EQ(append.target, 79);
+    ASSERT_EQ(append.copies.size(), 79);
+    EXPECT_EQ(append.copies.first(), (PeriodCopy{1, 0}));
+    EXPECT_EQ(append.copies.last(), (PeriodCopy{79, 78}));
+
+    // A new start inside the oldest period becomes the first start: nothing moves.
+    const SavePlan early = PlanSave(t, 1003, 0);
+    EXPECT_EQ(early.branch, SaveBranch::Insert);
+    EXPECT_EQ(early.target, 0);
+    EXPECT_TRUE(early.copies.isEmpty());
+    EXPECT_EQ(early.table.start[0], 1003);
+    EXPECT_EQ(early.table.start[1], 1007);
+    EXPECT_EQ(early.table.count, MaxListedPeriods);
+}
+
+TEST(SavePeriod, InsertMovesLaterFilesUpAndASecondEditRewritesTheNewPeriod)
+{
+    TeamFolder team({12668, 12682, 12710});
+    team.loaded = 1;
+    SaveOutcome out = team.save(12696, "edit one");
+    EXPECT_EQ(out.branch, SaveBranch::Insert);
+    EXPECT_TRUE(out.documentWritten);
+    EXPECT_FALSE(out.copyFailed);
+    EXPECT_EQ(readBytes(team.folders.userFolder + "S3.dfd"), "P12710\r\n");
+    EXPECT_EQ(readBytes(team.folders.userFolder + "S2.dfd"), "edit one\r\n");
+    EXPECT_EQ(team.listBytes(), "12668\r\n12682\r\n12696\r\n12710\r\n");
+    EXPECT_EQ(team.loaded, 2);
+    EXPECT_EQ(team.pending, 0);
+
+    out = team.save(12696, "edit two");
+    EXPECT_EQ(out.branch, SaveBranch::ExistingPeriod);
+    EXPECT_EQ(readBytes(team.folders.userFolder + "S2.dfd"), "edit two\r\n");
+    EXPECT_EQ(readBytes(team.folders.userFolder + "S3.dfd"), "P12710\r\n");
+    EXPECT_FALSE(QFile::exists(team.folders.userFolder + "S4.dfd"));
+    EXPECT_EQ(team.listBytes(), "12668\r\n12682\r\n12696\r\n12710\r\n");
+}
+
+TEST(SavePeriod, AppendThenNotesRewriteTheNewPeriodNotTheMainFile)
+{
+    TeamFolder team({12668});
+    SaveOutcome out = team.save(12682, "appended");
+    EXPECT_EQ(out.branch, SaveBranch::Append);
+    EXPECT_EQ(readBytes(team.folders.userFolder + "S1.dfd"), "appended\r\n");
+    EXPECT_EQ(team.listBytes(), "12668\r\n12682\r\n");
+    EXPECT_EQ(team.loaded, 1);
+
+    out = team.save(0, "typed a note");
+    EXPECT_EQ(out.branch, SaveBranch::LoadedPeriod);
+    EXPECT_EQ(readBytes(team.folders.userFolder + "S1.dfd"), "typed a note\r\n");
+    EXPECT_EQ(readBytes(team.folders.timetablePath), "P12668\r\n");
+
+    // An edit before the first start rewrites the main file and moves the first start.
+    team.loaded = 0;
+    out = team.save(12654, "earlier");
+    EXPECT_EQ(out.branch, SaveBranch::FirstPeriod);
+    EXPECT_EQ(readBytes(team.folders.timetablePath), "earlier\r\n");
+    EXPECT_EQ(team.listBytes(), "12654\r\n12682\r\n");
+}
+
+TEST(SavePeriod, FailedCopyStopsWithAListThatNamesTheFilesAsTheyLie)
+{
+    // S2 cannot be copied (a folder stands in its place): S3 has already moved to S4.
+    TeamFolder team({100, 200, 300, 400});
+    QFile::remove(team.file(2));
+    ASSERT_TRUE(QDir(team.folders.userFolder).mkpath("S2.dfd/inside"));
+    team.loaded = 1;
+    SaveOutcome out = team.save(250, "not saved");
+    EXPECT_EQ(out.branch, SaveBranch::Insert);
+    EXPECT_TRUE(out.copyFailed);
+    EXPECT_FALSE(out.documentWritten);
+    EXPECT_EQ(team.pending, 250);  // the edit stays pending
+    EXPECT_EQ(team.listBytes(), "100\r\n200\r\n300\r\n400\r\n400\r\n");
+    EXPECT_EQ(readBytes(team.folders.userFolder + "S3.dfd"), "P400\r\n");
+    EXPECT_EQ(readBytes(team.folders.userFolder + "S4.dfd"), "P400\r\n");
+    EXPECT_EQ(team.loaded, 1);
+    team.expectListMatchesFiles();
+
+    // When the very first copy fails nothing moves and the list is left as it was.
+    TeamFolder other({100, 200, 300});
+    QFile::remove(other.file(2));
+    ASSERT_TRUE(QDir(other.folders.userFolder).mkpath("S2.dfd/inside"));
+    const QByteArray before = other.listBytes();
+    out = other.save(250, "not saved");
+    EXPECT_TRUE(out.copyFailed);
+    EXPECT_EQ(other.listBytes(), before);
+    EXPECT_FALSE(QFile::exists(other.folders.userFolder + "S3.dfd"));
+    EXPECT_EQ(other.table.count, 3);
+}
+
+TEST(SavePeriod, MissingPeriodFileStaysMissingUnderItsNewNumber)
+{
+    TeamFolder team({100, 200, 300});
+    QFile::remove(team.file(2));
+    writeBytes(team.folders.userFolder + "S3.dfd", "stale\r\n");
+    SaveOutcome out = team.save(250, "new");
+    EXPECT_FALSE(out.copyFailed);
+    EXPECT_FALSE(QFile::exists(team.folders.userFolder + "S3.dfd"));
+    EXPECT_EQ(readBytes(team.file(2)), "new\r\n");
+    EXPECT_EQ(team.listBytes(), "100\r\n200\r\n250\r\n300\r\n");
+}
+
+TEST(SavePeriod, FullListRetiresTheOldestPeriodKeepingStartsWithTheirFiles)
+{
+    std::vector<int> starts;
+    for (int i = 0; i < MaxListedPeriods; ++i)
+        starts.push_back(1000 + 7 * i);
+    TeamFolder team(starts);
+    team.loaded = 79;
+    SaveOutcome out = team.save(5000, "newest");
+    EXPECT_TRUE(out.documentWritten);
+    EXPECT_EQ(team.table.count, MaxListedPeriods);
+    EXPECT_EQ(readBytes(team.folders.timetablePath), "P1007\r\n");
+    EXPECT_EQ(readBytes(team.file(79)), "newest\r\n");
+    EXPECT_EQ(team.loaded, 79);
+    team.expectListMatchesFiles();
+    EXPECT_TRUE(team.listBytes().startsWith("1007\r\n1014\r\n"));
+    EXPECT_TRUE(team.listBytes().endsWith("1553\r\n5000\r\n"));
+}
+
+TEST(SavePeriod, UnreadableListOrDamagedTargetLosesNothing)
+{
+    TeamFolder team({100, 200});
+    PeriodTable empty;
+    team.table = empty;
+    const QByteArray main = readBytes(team.folders.timetablePath);
+    SaveOutcome out = team.save(300, "edit");
+    EXPECT_EQ(out.branch, SaveBranch::NoPeriodTable);
+    EXPECT_FALSE(out.documentWritten);
+    EXPECT_EQ(readBytes(team.folders.timetablePath), main);
+    EXPECT_EQ(team.listBytes(), "100\r\n200\r\n");
+
+    // A period file that no longer reads as a timetable is kept aside before it is rewritten.
+    TeamFolder damaged({100, 200});
+    writeBytes(damaged.file(1), "x\r\nMath\r\n");
+    damaged.loaded = 1;
+    out = damaged.save(0, "edit");
+    EXPECT_TRUE(out.documentWritten);
+    EXPECT_EQ(readBytes(damaged.file(1)), "edit\r\n");
+    EXPECT_EQ(readBytes(damaged.file(1) + ".damaged"), "x\r\nMath\r\n");
+}
+
+TEST(WeekNotes, NameAndDeleteWhenEmpty)
+{
+    EXPECT_EQ(weeknotes::NotesFileName("a200507.dff"), "a200507.dfz");
+    EXPECT_EQ(weeknotes::NotesFileName(2005, 7), "a200507.dfz");
+    EXPECT_EQ(weeknotes::NotesFileName(2005, 12), "a200512.dfz");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a200507.dfz");
+    TStringList memo(QStringList{"bring gym clothes", ""});
+    EXPECT_TRUE(weeknotes::SaveWeekNotes(path, memo.Text(), memo));
+    EXPECT_EQ(readBytes(path), "bring gym clothes\r\n\r\n");
+    TStringList none;
+    EXPECT_FALSE(weeknotes::SaveWeekNotes(path, QString(), none));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(weeknotes::SaveWeekNotes(path, QString(), none));  // nothing there: nothing happens
+}

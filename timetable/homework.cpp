@@ -1,0 +1,118 @@
+#include "timetable/homework.h"
+
+#include "platform/classes.h"
+#include "platform/sysutils.h"
+#include "timetable/document.h"
+
+#include <QFile>
+
+namespace homework {
+
+bool HomeworkLists::anyHomework() const
+{
+    for (const QStringList& list : lists)
+        if (!list.isEmpty())
+            return true;
+    return false;
+}
+
+void HomeworkLists::clear()
+{
+    for (QStringList& list : lists)
+        list.clear();
+}
+
+namespace {
+
+bool readNumber(const QStringList& lines, int at, int& value)
+{
+    if (at >= lines.size())
+        return false;
+    bool ok = true;
+    try {
+        value = StrToInt(lines[at]);
+    } catch (const EConvertError&) {
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+WeekFileReading ParseWeekFile(const QStringList& lines, HomeworkLists& lists)
+{
+    WeekFileReading reading;
+    const int total = static_cast<int>(lines.size());
+    int at = 0;
+    while (at < total) {
+        const int first = at;
+        int day = 0;
+        int lesson = 0;
+        int n = 0;
+        int m = 0;
+        bool ok = readNumber(lines, at, day) && day >= 1 && day <= 5
+                  && readNumber(lines, at + 1, lesson) && lesson >= 1 && lesson <= 12
+                  && readNumber(lines, at + 2, n) && n >= 0 && n <= total - (at + 3);
+        const int textStart = at + 3;
+        if (ok)
+            ok = readNumber(lines, textStart + n, m) && m >= 0 && m <= total - (textStart + n + 1);
+        if (!ok) {
+            reading.damaged = true;
+            reading.damagedLine = first;
+            break;
+        }
+        const int shortcutStart = textStart + n + 1;
+        lists.texts(day - 1, lesson - 1) += lines.mid(textStart, n);
+        lists.shortcuts(day - 1, lesson - 1) += lines.mid(shortcutStart, m);
+        at = shortcutStart + m;
+        ++reading.records;
+    }
+    return reading;
+}
+
+QStringList WeekFileLines(const HomeworkLists& lists)
+{
+    QStringList out;
+    for (int d = 0; d < 5; ++d)
+        for (int j = 0; j < 12; ++j) {
+            if (!lists.hasHomework(d, j))
+                continue;
+            out.append(QString::number(d + 1));
+            out.append(QString::number(j + 1));
+            out.append(QString::number(lists.texts(d, j).size()));
+            out += lists.texts(d, j);
+            out.append(QString::number(lists.shortcuts(d, j).size()));
+            out += lists.shortcuts(d, j);
+        }
+    return out;
+}
+
+WeekFileReading LoadWeekFile(const QString& path, HomeworkLists& lists)
+{
+    lists.clear();
+    TStringList lines;
+    if (!document::LoadLinesIfPresent(path, lines))
+        return WeekFileReading();
+    return ParseWeekFile(lines.Lines(), lists);
+}
+
+bool SaveWeekFile(const QString& path, const HomeworkLists& lists)
+{
+    {
+        // What a damaged file held past its damage never reached the lists; keep it.
+        TStringList current;
+        HomeworkLists scratch;
+        if (document::LoadLinesIfPresent(path, current) && ParseWeekFile(current.Lines(), scratch).damaged)
+            document::KeepDamagedCopy(path);
+    }
+    const QStringList lines = WeekFileLines(lists);
+    if (lines.isEmpty()) {
+        if (QFile::exists(path))
+            QFile::remove(path);
+        return false;
+    }
+    TStringList(lines).SaveToFile(path);
+    return true;
+}
+
+}  // namespace homework

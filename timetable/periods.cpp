@@ -1,0 +1,282 @@
+#include "timetable/periods.h"
+
+#include "platform/sysutils.h"
+#include "timetable/dates.h"
+#include "timetable/document.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace periods {
+
+QString PeriodFileName(int index)
+{
+    return QLatin1Char('S') + QString::number(index) + QLatin1String(".dfd");
+}
+
+QString PeriodListFileName()
+{
+    return QStringLiteral("fratil.dfd");
+}
+
+void ClearPeriodTable(PeriodTable& table)
+{
+    table.count = 0;
+    for (int i = 0; i < MaxPeriods; ++i) {
+        table.start[i] = 0;
+        table.fileName[i].clear();
+    }
+}
+
+void BuildPeriodTable(PeriodTable& table, const TStrings& list, const QString& mainFileName)
+{
+    PeriodTable built;
+    try {
+        built.start[0] = static_cast<quint16>(StrToInt(list.Count() > 0 ? list.Get(0) : QString()));
+        built.fileName[0] = mainFileName;
+        built.count = 1;
+        const int lines = std::min(list.Count(), MaxPeriods);
+        for (int i = 1; i < lines; ++i) {
+            built.start[i] = static_cast<quint16>(StrToInt(list.Get(i)));
+            built.fileName[i] = PeriodFileName(i);
+            built.count = i + 1;
+        }
+    } catch (const EConvertError&) {
+        ClearPeriodTable(table);
+        throw;
+    }
+    table = built;
+}
+
+QStringList PeriodListLines(const PeriodTable& table)
+{
+    QStringList lines;
+    for (int i = 0; i < table.count; ++i)
+        lines.append(IntToStr(table.start[i]));
+    return lines;
+}
+
+int ChoosePeriod(const PeriodTable& table, int dayNumber)
+{
+    int chosen = 0;
+    for (int i = 0; i < table.count; ++i)
+        if (table.start[i] <= dayNumber)
+            chosen = i;
+    return chosen;
+}
+
+int WeekStartDayNumber(int y, int m, int d)
+{
+    const int day = dates::DayNumber(y, m, d);
+    if (day < 1)
+        return -1;
+    const int monday = day - (dates::IsoWeekday(y, m, d) - 1);
+    return monday < 1 ? -1 : monday;
+}
+
+QString PeriodFilePath(const PeriodTable& table, int index, const PeriodFolders& folders)
+{
+    if (index == 0)
+        return folders.programFolder + table.fileName[0];
+    return folders.userFolder + PeriodFileName(index);
+}
+
+namespace {
+
+// The table whose period i takes its start from sources[i] of the old table (-1: the new start).
+PeriodTable tableFrom(const PeriodTable& old, const QVector<int>& sources, int newStart)
+{
+    PeriodTable t;
+    t.count = static_cast<int>(sources.size());
+    for (int i = 0; i < t.count; ++i) {
+        t.start[i] = static_cast<quint16>(sources[i] < 0 ? newStart : old.start[sources[i]]);
+        t.fileName[i] = i == 0 ? old.fileName[0] : PeriodFileName(i);
+    }
+    return t;
+}
+
+}  // namespace
+
+SavePlan PlanSave(const PeriodTable& table, int pendingPeriodStart, int loadedPeriod)
+{
+    SavePlan plan;
+    plan.table = table;
+    plan.loadedPeriod = loadedPeriod;
+    plan.pendingPeriodStart = pendingPeriodStart;
+
+    // A Monday beyond what a start can hold is treated like one before 1970.
+    const int p = pendingPeriodStart > LastStartDay ? -1 : pendingPeriodStart;
+    if (p <= 0) {
+        plan.branch = SaveBranch::LoadedPeriod;
+        plan.target = loadedPeriod > 0 ? loadedPeriod : -1;
+        return plan;
+    }
+    if (table.count <= 0) {
+        plan.branch = SaveBranch::NoPeriodTable;
+        return plan;
+    }
+
+    // The last entry with that start is the one a date of that week shows.
+    int same = -1;
+    for (int i = 1; i < table.count; ++i)
+        if (table.start[i] == p)
+            same = i;
+
+    if (p <= table.start[0] && same < 0) {
+        plan.branch = SaveBranch::FirstPeriod;
+        plan.target = 0;
+        plan.table.start[0] = static_cast<quint16>(p);
+        plan.writeList = true;
+        plan.pendingPeriodStart = 0;
+        return plan;
+    }
+    if (same >= 0) {
+        plan.branch = SaveBranch::ExistingPeriod;
+        plan.target = same;
+        plan.writeList = true;
+        plan.pendingPeriodStart = 0;
+        return plan;
+    }
+
+    int k = table.count;
+    for (int i = 0; i < table.count; ++i)
+        if (table.start[i] > p) {
+            k = i;
+            break;
+        }
+    plan.branch = k == table.count ? SaveBranch::Append : SaveBranch::Insert;
+
+    QVector<int> sources;
+    for (int i = 0; i < table.count; ++i)
+        sources.append(i);
+    sources.insert(k, -1);
+    if (table.count >= MaxListedPeriods) {
+        sources.removeFirst();
+        plan.retiresOldest = true;
+    }
+
+    // Files that move down (after a retirement) are copied from the lowest number up,
+    // files that move up from the highest down, so no file is overwritten before it is read.
+    QVector<PeriodCopy> down;
+    QVector<PeriodCopy> up;
+    for (int i = 0; i < sources.size(); ++i) {
+        if (sources[i] < 0) {
+            plan.target = i;
+        } else if (sources[i] > i) {
+            down.append({sources[i], i});
+        } else if (sources[i] < i) {
+            up.prepend({sources[i], i});
+        }
+    }
+    plan.copies = down + up;
+
+    plan.table = tableFrom(table, sources, p);
+    plan.writeList = true;
+    plan.loadedPeriod = plan.target;
+    plan.pendingPeriodStart = 0;
+    return plan;
+}
+
+bool CopyPeriodFile(const QString& from, const QString& to)
+{
+    if (!QFileInfo::exists(from)) {
+        if (!QFileInfo::exists(to))
+            return true;
+        return QFile::remove(to);
+    }
+    return document::CopyFileReplacing(from, to);
+}
+
+namespace {
+
+void writeList(const PeriodTable& table, TStrings& periodList, const PeriodFolders& folders)
+{
+    periodList.SetLines(PeriodListLines(table));
+    periodList.SaveToFile(folders.userFolder + PeriodListFileName());
+}
+
+// After some copies of a renumbering: the table that names the files as they now lie.
+// content[f] is the old period whose content file f holds, -1 for none.
+PeriodTable tableOfFiles(const PeriodTable& old, const QVector<int>& content)
+{
+    QVector<int> sources;
+    for (int f = 0; f < content.size() && content[f] >= 0 && f < MaxPeriods; ++f)
+        sources.append(content[f]);
+    return tableFrom(old, sources, 0);
+}
+
+int lastIndexOf(const QVector<int>& content, int period)
+{
+    for (int f = static_cast<int>(content.size()) - 1; f >= 0; --f)
+        if (content[f] == period)
+            return f;
+    return -1;
+}
+
+}  // namespace
+
+SaveOutcome SavePeriod(PeriodTable& table, int& loadedPeriod, int& pendingPeriodStart,
+                       TStrings& periodList, const TStrings& documentLines,
+                       const PeriodFolders& folders)
+{
+    const SavePlan plan = PlanSave(table, pendingPeriodStart, loadedPeriod);
+    SaveOutcome outcome;
+    outcome.branch = plan.branch;
+    if (plan.branch == SaveBranch::NoPeriodTable)
+        return outcome;
+
+    const PeriodTable old = table;
+    QVector<int> content(std::max(old.count, plan.table.count) + 1, -1);
+    for (int f = 0; f < old.count; ++f)
+        content[f] = f;
+
+    // Leaves memory and the list naming the files as the copies left them.
+    auto settleAfterMoves = [&]() {
+        const PeriodTable settled = tableOfFiles(old, content);
+        loadedPeriod = loadedPeriod >= 0 ? lastIndexOf(content, loadedPeriod) : loadedPeriod;
+        table = settled;
+        writeList(table, periodList, folders);
+    };
+
+    bool moved = false;
+    for (const PeriodCopy& copy : plan.copies) {
+        if (!CopyPeriodFile(PeriodFilePath(old, copy.from, folders),
+                            PeriodFilePath(old, copy.to, folders))) {
+            outcome.copyFailed = true;
+            if (moved)
+                settleAfterMoves();
+            return outcome;
+        }
+        content[copy.to] = content[copy.from];
+        moved = true;
+    }
+
+    const QString target = plan.target < 0 ? folders.timetablePath
+                                           : PeriodFilePath(plan.table, plan.target, folders);
+    if (plan.copies.isEmpty()) {
+        // Rewriting a period file in place: one that no longer reads as a timetable is
+        // kept aside first.
+        TStringList current;
+        if (document::LoadLinesIfPresent(target, current) && !document::ReadsAsTimetable(current))
+            document::KeepDamagedCopy(target);
+    }
+    try {
+        documentLines.SaveToFile(target);
+    } catch (const EFCreateError&) {
+        if (moved)
+            settleAfterMoves();
+        throw;
+    }
+    outcome.documentWritten = true;
+
+    table = plan.table;
+    loadedPeriod = plan.loadedPeriod;
+    pendingPeriodStart = plan.pendingPeriodStart;
+    if (plan.writeList)
+        writeList(table, periodList, folders);
+    return outcome;
+}
+
+}  // namespace periods

@@ -94,9 +94,10 @@ bool keyExists(const Store& store, const QStringList& path)
     return false;
 }
 
-Entry* findValue(Section& section, const QString& name)
+template <class S>
+auto findValue(S& section, const QString& name) -> decltype(&section.entries.front())
 {
-    for (Entry& e : section.entries)
+    for (auto& e : section.entries)
         if (e.kind != Kind::Junk && sameName(e.name, name))
             return &e;
     return nullptr;
@@ -107,7 +108,7 @@ const Entry* findValue(const Store& store, const QStringList& path, const QStrin
     const int i = findSection(store, path);
     if (i < 0)
         return nullptr;
-    return findValue(const_cast<Section&>(store.sections[i]), name);
+    return findValue(store.sections[i], name);
 }
 
 // ---- reading the file ----

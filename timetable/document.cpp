@@ -1,10 +1,9 @@
 #include "timetable/document.h"
 
+#include "platform/filesys.h"
 #include "platform/sysutils.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace document {
 
@@ -96,22 +95,7 @@ bool ReadsAsTimetable(const TStrings& lines)
 
 bool CopyFileReplacing(const QString& from, const QString& to)
 {
-    if (!QFileInfo(from).isFile() || QFileInfo(to).isDir())
-        return false;
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return false;
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return ::CopyFile(from, to, false);
 }
 
 QString DamagedCopyPath(const QString& path)

@@ -56,7 +56,7 @@ bool LoadLinesIfPresent(const QString& path, TStrings& lines);
 bool ReadsAsTimetable(const TStrings& lines);
 
 // Copies a file byte for byte, replacing the target atomically. False when the source
-// cannot be read or the target cannot be written.
+// cannot be read or the target cannot be written (a folder or a read-only file).
 bool CopyFileReplacing(const QString& from, const QString& to);
 
 // Before a file that did not read back is replaced, its bytes are kept beside it as

@@ -1,10 +1,10 @@
 #include "timetable/periods.h"
 
+#include "platform/filesys.h"
 #include "platform/sysutils.h"
 #include "timetable/dates.h"
 #include "timetable/document.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -152,13 +152,24 @@ SavePlan PlanSave(const PeriodTable& table, int pendingPeriodStart, int loadedPe
     for (int i = 0; i < table.count; ++i)
         sources.append(i);
     sources.insert(k, -1);
-    if (table.count >= MaxListedPeriods) {
-        sources.removeFirst();
+
+    // An entry with the same start as the next one is never shown (a stopped renumbering
+    // leaves one); it gives way first. Otherwise a full list retires its oldest period.
+    for (int r = 1; r < table.count; ++r)
+        if (table.start[r] == table.start[r - 1]) {
+            plan.dropped = r - 1;
+            break;
+        }
+    if (plan.dropped < 0 && table.count >= MaxListedPeriods) {
+        plan.dropped = 0;
         plan.retiresOldest = true;
     }
+    if (plan.dropped >= 0)
+        sources.removeAt(plan.dropped < k ? plan.dropped : plan.dropped + 1);
 
-    // Files that move down (after a retirement) are copied from the lowest number up,
-    // files that move up from the highest down, so no file is overwritten before it is read.
+    // Files that move down are copied from the lowest number up, files that move up from
+    // the highest down, so no file is overwritten before it is read. One insert and one
+    // removal never move files both ways.
     QVector<PeriodCopy> down;
     QVector<PeriodCopy> up;
     for (int i = 0; i < sources.size(); ++i) {
@@ -181,12 +192,15 @@ SavePlan PlanSave(const PeriodTable& table, int pendingPeriodStart, int loadedPe
 
 bool CopyPeriodFile(const QString& from, const QString& to)
 {
-    if (!QFileInfo::exists(from)) {
-        if (!QFileInfo::exists(to))
-            return true;
-        return QFile::remove(to);
-    }
+    if (!QFileInfo::exists(from))
+        return !QFileInfo::exists(to) || ::DeleteFile(to);
     return document::CopyFileReplacing(from, to);
+}
+
+void LoadPeriodList(const QString& userFolder, TStrings& list)
+{
+    if (!document::LoadLinesIfPresent(userFolder + PeriodListFileName(), list))
+        list.SetLines(QStringList{QStringLiteral("0")});
 }
 
 namespace {
@@ -231,22 +245,38 @@ SaveOutcome SavePeriod(PeriodTable& table, int& loadedPeriod, int& pendingPeriod
     QVector<int> content(std::max(old.count, plan.table.count) + 1, -1);
     for (int f = 0; f < old.count; ++f)
         content[f] = f;
+    auto path = [&](int f) { return PeriodFilePath(old, f, folders); };
 
-    // Leaves memory and the list naming the files as the copies left them.
-    auto settleAfterMoves = [&]() {
-        const PeriodTable settled = tableOfFiles(old, content);
+    // After a stop: moved files go back where they were, lowest number first. What cannot
+    // be put back (a retired period, a copy that fails again) is settled instead: memory
+    // and the list then name the files as they lie.
+    auto undoMoves = [&]() {
+        bool restored = true;
+        for (int f = 0; f < old.count && restored; ++f) {
+            if (content[f] == f)
+                continue;
+            const int g = lastIndexOf(content, f);
+            restored = g >= 0 && CopyPeriodFile(path(g), path(f));
+            if (restored)
+                content[f] = f;
+        }
+        if (restored) {
+            for (int f = old.count; f < content.size(); ++f)
+                if (content[f] >= 0)
+                    ::DeleteFile(path(f));
+            return;
+        }
         loadedPeriod = loadedPeriod >= 0 ? lastIndexOf(content, loadedPeriod) : loadedPeriod;
-        table = settled;
+        table = tableOfFiles(old, content);
         writeList(table, periodList, folders);
     };
 
     bool moved = false;
     for (const PeriodCopy& copy : plan.copies) {
-        if (!CopyPeriodFile(PeriodFilePath(old, copy.from, folders),
-                            PeriodFilePath(old, copy.to, folders))) {
+        if (!CopyPeriodFile(path(copy.from), path(copy.to))) {
             outcome.copyFailed = true;
             if (moved)
-                settleAfterMoves();
+                undoMoves();
             return outcome;
         }
         content[copy.to] = content[copy.from];
@@ -266,7 +296,7 @@ SaveOutcome SavePeriod(PeriodTable& table, int& loadedPeriod, int& pendingPeriod
         documentLines.SaveToFile(target);
     } catch (const EFCreateError&) {
         if (moved)
-            settleAfterMoves();
+            undoMoves();
         throw;
     }
     outcome.documentWritten = true;

@@ -37,6 +37,12 @@ void ClearPeriodTable(PeriodTable& table);
 // no save can add or renumber periods on the strength of a list it could not read.
 void BuildPeriodTable(PeriodTable& table, const TStrings& list, const QString& mainFileName);
 
+// The period list of the open timetable: its "fratil.dfd" when present. A timetable
+// without one has a single period from the earliest day on (the line "0"), so its main
+// file keeps every week until an edit adds a period, and no list of a timetable open
+// before is ever taken for it.
+void LoadPeriodList(const QString& userFolder, TStrings& list);
+
 // The list lines that belong to the table: its starts in decimal, one a line.
 QStringList PeriodListLines(const PeriodTable& table);
 
@@ -77,6 +83,7 @@ struct SavePlan {
     SaveBranch branch = SaveBranch::LoadedPeriod;
     int target = -1;               // period whose file receives the document; -1: the opened main file
     bool writeList = false;
+    int dropped = -1;              // period that gives way to the new one, -1 for none
     bool retiresOldest = false;    // the list was full: the oldest period gives way
     QVector<PeriodCopy> copies;    // in the order they must run
     PeriodTable table;             // the table after the save
@@ -98,9 +105,10 @@ struct SaveOutcome {
 // lines to the target and the period list to the user folder, and updates the table,
 // LoadedPeriod, PendingPeriodStart and the list lines.
 // When a copy fails the save stops: the document is not written, the start stays pending,
-// and the list is rewritten to name the files as they now lie (a copied period then
-// appears twice, with the same start). A failed write throws EFCreateError, after the
-// same care for the list when files were already moved. A period file rewritten in place
+// and the files already moved are put back. What cannot be put back is settled: the list
+// is rewritten to name the files as they lie (a copied period then appears twice with the
+// same start; the next period added takes that place). A failed write of the document
+// throws EFCreateError after the same care. A period file rewritten in place
 // that no longer reads as a timetable is kept as its path + ".damaged" first.
 SaveOutcome SavePeriod(PeriodTable& table, int& loadedPeriod, int& pendingPeriodStart,
                        TStrings& periodList, const TStrings& documentLines,

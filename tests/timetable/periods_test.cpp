@@ -116,6 +116,17 @@ TEST(PeriodTable, BuildsFromTheListAndRejectsBadLines)
     }
 }
 
+TEST(PeriodTable, ListWithoutAFileIsOneEarliestPeriod)
+{
+    TeamFolder team({12668, 12682});
+    TStringList list(QStringList{"1", "2", "3"});  // a list of the timetable open before
+    LoadPeriodList(team.folders.userFolder, list);
+    EXPECT_EQ(list.Lines(), (QStringList{"12668", "12682"}));
+    QFile::remove(team.folders.userFolder + "fratil.dfd");
+    LoadPeriodList(team.folders.userFolder, list);
+    EXPECT_EQ(list.Lines(), QStringList{"0"});
+}
+
 TEST(PeriodTable, ChoosesTheLastPeriodStartedOnOrBeforeTheDay)
 {
     const PeriodTable t = tableOf({100, 200, 300});
@@ -161,6 +172,9 @@ TEST(SavePlan, PicksTheBranchAndTheNewTable)
         {"insert", {100, 200, 300}, 250, 1, SaveBranch::Insert, 2, {100, 200, 250, 300}, {{2, 3}}, 2, 0},
         {"insert after first", {100, 200, 300}, 150, 0, SaveBranch::Insert, 1, {100, 150, 200, 300}, {{2, 3}, {1, 2}}, 1, 0},
         {"unreadable list", {}, 300, 0, SaveBranch::NoPeriodTable, -1, {}, {}, 0, 300},
+        // An entry never shown (same start as the next) gives way to the new period.
+        {"drop hidden, insert later", {100, 200, 200, 300}, 250, 2, SaveBranch::Insert, 2, {100, 200, 250, 300}, {{2, 1}}, 2, 0},
+        {"drop hidden, insert earlier", {100, 200, 300, 300}, 150, 0, SaveBranch::Insert, 1, {100, 150, 200, 300}, {{1, 2}}, 1, 0},
     };
     for (const Case& c : cases) {
         const PeriodTable t = c.starts.empty() ? PeriodTable() : tableOf(c.starts);
@@ -187,6 +201,7 @@ TEST(SavePlan, FullListRetiresTheOldestPeriod)
 
     const SavePlan append = PlanSave(t, 5000, 79);
     EXPECT_TRUE(append.retiresOldest);
+    EXPECT_EQ(append.dropped, 0);
     EXPECT_EQ(append.table.count, MaxListedPeriods);
     EXPECT_EQ(append.table.start[0], 1007);
     EXPECT_EQ(append.table.start[79], 5000);
@@ -249,34 +264,52 @@ TEST(SavePeriod, AppendThenNotesRewriteTheNewPeriodNotTheMainFile)
     EXPECT_EQ(team.listBytes(), "12654\r\n12682\r\n");
 }
 
-TEST(SavePeriod, FailedCopyStopsWithAListThatNamesTheFilesAsTheyLie)
+TEST(SavePeriod, FailedCopyPutsMovedFilesBackAndKeepsTheEditPending)
 {
-    // S2 cannot be copied (a folder stands in its place): S3 has already moved to S4.
-    TeamFolder team({100, 200, 300, 400});
+    // S2 cannot be copied (a folder stands in its place) after S4 and S3 have moved up.
+    TeamFolder team({100, 200, 300, 400, 500});
     QFile::remove(team.file(2));
     ASSERT_TRUE(QDir(team.folders.userFolder).mkpath("S2.dfd/inside"));
+    const QByteArray list = team.listBytes();
     team.loaded = 1;
     SaveOutcome out = team.save(250, "not saved");
     EXPECT_EQ(out.branch, SaveBranch::Insert);
     EXPECT_TRUE(out.copyFailed);
     EXPECT_FALSE(out.documentWritten);
-    EXPECT_EQ(team.pending, 250);  // the edit stays pending
-    EXPECT_EQ(team.listBytes(), "100\r\n200\r\n300\r\n400\r\n400\r\n");
-    EXPECT_EQ(readBytes(team.folders.userFolder + "S3.dfd"), "P400\r\n");
-    EXPECT_EQ(readBytes(team.folders.userFolder + "S4.dfd"), "P400\r\n");
+    EXPECT_EQ(team.pending, 250);
     EXPECT_EQ(team.loaded, 1);
+    EXPECT_EQ(team.table.count, 5);
+    EXPECT_EQ(team.listBytes(), list);
+    EXPECT_EQ(readBytes(team.file(3)), "P400\r\n");
+    EXPECT_EQ(readBytes(team.file(4)), "P500\r\n");
+    EXPECT_FALSE(QFile::exists(team.folders.userFolder + "S5.dfd"));
+}
+
+TEST(SavePeriod, FailedRetirementSettlesAndARetryLosesNoFurtherPeriod)
+{
+    std::vector<int> starts;
+    for (int i = 0; i < MaxListedPeriods; ++i)
+        starts.push_back(1000 + 7 * i);
+    TeamFolder team(starts);
+    QFile::remove(team.file(5));
+    ASSERT_TRUE(QDir(team.folders.userFolder).mkpath("S5.dfd/inside"));
+    team.loaded = 79;
+    SaveOutcome out = team.save(5000, "newest");
+    EXPECT_TRUE(out.copyFailed);
+    EXPECT_FALSE(out.documentWritten);
+    EXPECT_EQ(readBytes(team.folders.timetablePath), "P1007\r\n");  // the oldest was retired
+    EXPECT_TRUE(team.listBytes().startsWith("1007\r\n1014\r\n1021\r\n1028\r\n1028\r\n1035\r\n"));
+    EXPECT_EQ(team.table.count, MaxListedPeriods);
+    EXPECT_EQ(team.loaded, 79);
     team.expectListMatchesFiles();
 
-    // When the very first copy fails nothing moves and the list is left as it was.
-    TeamFolder other({100, 200, 300});
-    QFile::remove(other.file(2));
-    ASSERT_TRUE(QDir(other.folders.userFolder).mkpath("S2.dfd/inside"));
-    const QByteArray before = other.listBytes();
-    out = other.save(250, "not saved");
+    const QByteArray list = team.listBytes();
+    out = team.save(5000, "newest");
     EXPECT_TRUE(out.copyFailed);
-    EXPECT_EQ(other.listBytes(), before);
-    EXPECT_FALSE(QFile::exists(other.folders.userFolder + "S3.dfd"));
-    EXPECT_EQ(other.table.count, 3);
+    EXPECT_EQ(team.listBytes(), list);
+    EXPECT_EQ(readBytes(team.folders.timetablePath), "P1007\r\n");
+    EXPECT_EQ(readBytes(team.file(1)), "P1014\r\n");
+    team.expectListMatchesFiles();
 }
 
 TEST(SavePeriod, MissingPeriodFileStaysMissingUnderItsNewNumber)

@@ -2,6 +2,7 @@
 
 #include "platform/filesys.h"
 #include "platform/sysutils.h"
+#include "timetable/catalogue.h"
 #include "timetable/dates.h"
 #include "timetable/document.h"
 
@@ -188,6 +189,29 @@ SavePlan PlanSave(const PeriodTable& table, int pendingPeriodStart, int loadedPe
     plan.loadedPeriod = plan.target;
     plan.pendingPeriodStart = 0;
     return plan;
+}
+
+SaveFiles FilesOfSave(const PeriodTable& table, int pendingPeriodStart, int loadedPeriod,
+                      const SaveFlags& flags, const PeriodFolders& folders, const QString& notesFileName)
+{
+    SaveFiles files;
+    files.plan = PlanSave(table, pendingPeriodStart, loadedPeriod);
+    const QString list = folders.userFolder + PeriodListFileName();
+    if (flags.notesModified)
+        (flags.notesEmpty ? files.deleted : files.written).append(folders.userFolder + notesFileName);
+    if (flags.writeWholeTimetable)
+        files.written << folders.timetablePath << list;
+    if (files.plan.branch != SaveBranch::NoPeriodTable) {
+        for (const PeriodCopy& copy : files.plan.copies)
+            files.written.append(PeriodFilePath(table, copy.to, folders));
+        files.written.append(files.plan.target < 0
+                                 ? folders.timetablePath
+                                 : PeriodFilePath(files.plan.table, files.plan.target, folders));
+        if (files.plan.writeList)
+            files.written.append(list);
+    }
+    files.written.append(folders.userFolder + catalogue::CatalogueFileName());
+    return files;
 }
 
 bool CopyPeriodFile(const QString& from, const QString& to)

@@ -95,6 +95,24 @@ struct SavePlan {
 // the loaded period. Pure: touches no file.
 SavePlan PlanSave(const PeriodTable& table, int pendingPeriodStart, int loadedPeriod);
 
+// The flags a save reads besides the period state.
+struct SaveFlags {
+    bool notesModified = false;        // NotesModified
+    bool notesEmpty = false;           // the notes memo's text is empty
+    bool writeWholeTimetable = false;  // WriteWholeTimetable (New, Save As)
+};
+
+// Every file a save touches, in the order it touches them: the week notes, the whole
+// timetable and its list, the renumbered period files, the document's target, the list,
+// and the lesson catalogue "fagl.txt".
+struct SaveFiles {
+    SavePlan plan;
+    QStringList written;
+    QStringList deleted;  // the week notes file when the notes were emptied
+};
+SaveFiles FilesOfSave(const PeriodTable& table, int pendingPeriodStart, int loadedPeriod,
+                      const SaveFlags& flags, const PeriodFolders& folders, const QString& notesFileName);
+
 struct SaveOutcome {
     SaveBranch branch = SaveBranch::LoadedPeriod;
     bool documentWritten = false;

@@ -192,6 +192,31 @@ TEST(SavePlan, PicksTheBranchAndTheNewTable)
     }
 }
 
+TEST(SavePlan, FilesOfASaveInTheirOrder)
+{
+    const PeriodTable t = tableOf({100, 200, 300});
+    PeriodFolders f{"/p/", "/p/Team/", "/p/Team.dfd"};
+    struct Case {
+        int pending;
+        int loaded;
+        SaveFlags flags;
+        QStringList written;
+        QStringList deleted;
+    };
+    const Case cases[] = {
+        {0, 0, {true, false, false}, {"/p/Team/a200507.dfz", "/p/Team.dfd", "/p/Team/fagl.txt"}, {}},
+        {0, 2, {true, true, false}, {"/p/Team/S2.dfd", "/p/Team/fagl.txt"}, {"/p/Team/a200507.dfz"}},
+        {50, 0, {false, false, true},
+         {"/p/Team.dfd", "/p/Team/fratil.dfd", "/p/Team.dfd", "/p/Team/fratil.dfd", "/p/Team/fagl.txt"}, {}},
+        {250, 1, {}, {"/p/Team/S3.dfd", "/p/Team/S2.dfd", "/p/Team/fratil.dfd", "/p/Team/fagl.txt"}, {}},
+    };
+    for (const Case& c : cases) {
+        const SaveFiles files = FilesOfSave(t, c.pending, c.loaded, c.flags, f, "a200507.dfz");
+        EXPECT_EQ(files.written, c.written) << c.pending;
+        EXPECT_EQ(files.deleted, c.deleted) << c.pending;
+    }
+}
+
 TEST(SavePlan, FullListRetiresTheOldestPeriod)
 {
     std::vector<int> starts;

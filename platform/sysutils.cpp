@@ -46,9 +46,10 @@ bool parseInteger(const QString& text, int& out)
         // Hex text is a bit pattern, as the class library reads it.
         if (value > 0xFFFFFFFFLL)
             return false;
-        out = static_cast<int>(static_cast<unsigned int>(value));
+        unsigned int bits = static_cast<unsigned int>(value);
         if (negative)
-            out = -out;
+            bits = 0u - bits;
+        out = static_cast<int>(bits);
         return true;
     }
     if (negative)

@@ -2,6 +2,7 @@
 #include "platform/sysutils.h"
 
 #include <QDir>
+#include <limits>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ TEST(StrToInt, AcceptsIntegersAndRejectsTheRestWithThePlatformText)
     EXPECT_EQ(StrToInt(" 42"), 42);
     EXPECT_EQ(StrToInt("$1F"), 31);
     EXPECT_EQ(StrToInt("2147483647"), 2147483647);
+    EXPECT_EQ(StrToInt("-$80000000"), std::numeric_limits<int>::min());
     for (const char* bad : {"", " ", "12a", "1 ", "abc", "+", "2147483648", "1.5"}) {
         try {
             StrToInt(QString::fromLatin1(bad));

@@ -1,5 +1,6 @@
 #include "platform/forms.h"
 
+#include "platform/controls.h"
 #include "platform/guiutil.h"
 #include "platform/menus.h"
 #include "platform/msgbox.h"
@@ -390,6 +391,8 @@ private:
             const QString text = ke->text();
             if (!text.isEmpty() && keyPressHandlers(form, target, text.at(0)))
                 return true;
+            if ((vk == VK_RETURN || vk == VK_ESCAPE) && (ke->modifiers() & ~Qt::KeypadModifier) == 0)
+                return dialogKey(form, target, vk);
             return false;
         }
         case QEvent::KeyRelease:
@@ -399,6 +402,42 @@ private:
         default:
             return false;
         }
+    }
+
+    static TButton* findButton(TWinControl* parent, bool wantDefault)
+    {
+        for (int i = 0; i < parent->ControlCount(); ++i) {
+            TControl* c = parent->Controls(i);
+            if (!c->Visible() || !c->Enabled())
+                continue;
+            if (auto* b = dynamic_cast<TButton*>(c))
+                if (wantDefault ? b->Default() : b->Cancel())
+                    return b;
+            if (auto* w = dynamic_cast<TWinControl*>(c))
+                if (TButton* b = findButton(w, wantDefault))
+                    return b;
+        }
+        return nullptr;
+    }
+
+    // Enter clicks the focused button or else the default button, Escape the cancel
+    // button, unless a memo takes the Enter itself.
+    static bool dialogKey(TForm* form, TWinControl* target, WORD vk)
+    {
+        TButton* button = nullptr;
+        if (vk == VK_RETURN) {
+            if (auto* memo = dynamic_cast<TMemo*>(target); memo && memo->WantReturns())
+                return false;
+            button = dynamic_cast<TButton*>(target);
+            if (!button)
+                button = findButton(form, true);
+        } else {
+            button = findButton(form, false);
+        }
+        if (!button)
+            return false;
+        Application->CallHandler([&] { button->Click(); });
+        return true;
     }
 
     bool shortcut(QObject* obj)

@@ -1,0 +1,304 @@
+#include "platform/controls.h"
+#include "platform/forms.h"
+#include "platform/guiutil.h"
+#include "platform/sysutils.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct FormFixture : ::testing::Test {
+    std::unique_ptr<TForm> form{new TForm(nullptr)};
+    template <class C>
+    C* make()
+    {
+        auto* c = new C(form.get());
+        c->SetParent(form.get());
+        return c;
+    }
+    void show()
+    {
+        form->Show();
+        QApplication::setActiveWindow(form->Widget());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget()));
+    }
+};
+
+using Memo = FormFixture;
+using Label = FormFixture;
+using Panel = FormFixture;
+using MaskEdit = FormFixture;
+using Lists = FormFixture;
+using Buttons = FormFixture;
+
+}  // namespace
+
+TEST_F(Memo, LinesAreTheDocumentsLinesAndEveryChangeFiresOnChange)
+{
+    TMemo* memo = make<TMemo>();
+    int changes = 0;
+    memo->OnChange = [&](TObject*) { ++changes; };
+    TStrings& lines = memo->Lines();
+    EXPECT_EQ(lines.Count(), 0);
+
+    lines.SetLines({"one", "", "three"});
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(lines.Count(), 3);
+    EXPECT_EQ(lines.Get(1), "");
+    EXPECT_EQ(memo->Text(), "one\r\n\r\nthree\r\n");
+
+    lines.Add("four");
+    lines.Insert(0, "zero");
+    lines.Put(2, "two");
+    lines.Delete(3);
+    EXPECT_EQ(lines.Lines(), (QStringList{"zero", "one", "two", "four"}));
+    EXPECT_EQ(changes, 5);
+    lines.Delete(3);
+    lines.Delete(0);
+    EXPECT_EQ(lines.Lines(), (QStringList{"one", "two"}));
+    EXPECT_THROW(lines.Get(2), Exception);
+
+    // Typed text without a final line break still counts its last line; a line added
+    // after it starts a line of its own.
+    memo->SetText("a\r\nb");
+    EXPECT_EQ(lines.Count(), 2);
+    lines.Add("c");
+    EXPECT_EQ(lines.Lines(), (QStringList{"a", "b", "c"}));
+    lines.Clear();
+    EXPECT_EQ(lines.Count(), 0);
+}
+
+TEST_F(Memo, HiddenMemoIsALineBufferForFiles)
+{
+    TMemo* memo = make<TMemo>();
+    memo->SetVisible(false);
+    memo->SetWordWrap(false);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lek.flk");
+    const QString longLine(300, QLatin1Char('x'));
+    TStringList source({"16500", "Maths", longLine, "\xa0nbsp"});
+    source.SaveToFile(path);
+    memo->Lines().LoadFromFile(path);
+    EXPECT_EQ(memo->Lines().Lines(), source.Lines());
+    memo->Lines().SaveToFile(path);
+    TStringList back;
+    back.LoadFromFile(path);
+    EXPECT_EQ(back.Lines(), source.Lines());
+}
+
+TEST_F(Memo, TypingChangesTheLines)
+{
+    TMemo* memo = make<TMemo>();
+    show();
+    memo->SetFocus();
+    QTest::keyClicks(memo->Widget(), "ab");
+    QTest::keyClick(memo->Widget(), Qt::Key_Return);
+    QTest::keyClicks(memo->Widget(), "c");
+    EXPECT_EQ(memo->Lines().Lines(), (QStringList{"ab", "c"}));
+}
+
+TEST_F(Label, AutoSizeFollowsCaptionAndFontUntilTurnedOff)
+{
+    auto* label = new TLabel(form.get());
+    EXPECT_EQ(label->Width(), 65);  // the default until caption or font are set
+    EXPECT_EQ(label->Height(), 17);
+    label->SetParent(form.get());
+    label->SetCaption("Week");
+    const int narrow = label->Width();
+    label->SetCaption("Week numbers");
+    const int wide = label->Width();
+    EXPECT_GT(wide, narrow);
+    EXPECT_EQ(label->Height(), QFontMetrics(ToQFont(label->Font())).height());
+    label->Font().SetSize(16);
+    EXPECT_GT(label->Width(), wide);
+    EXPECT_FALSE(label->ParentFont());
+
+    label->SetAutoSize(false);
+    label->SetWidth(30);
+    label->SetCaption("a much longer caption than before");
+    EXPECT_EQ(label->Width(), 30);
+
+    label->SetCaption("Name & addrs.");
+    EXPECT_EQ(label->DisplayText(), "Name  addrs.");
+    label->SetCaption("a && b");
+    EXPECT_EQ(static_cast<QLabel*>(label->Widget())->text(), "a & b");
+}
+
+TEST_F(Label, ColourAndFontFollowTheParentUntilSetThemselves)
+{
+    TPanel* panel = make<TPanel>();
+    auto* label = new TLabel(form.get());
+    label->SetParent(panel);
+    panel->SetColor(clWhite);
+    panel->Font().SetStyle(TFontStyles{fsBold});
+    EXPECT_EQ(label->Color(), clWhite);
+    EXPECT_TRUE(label->Font().Style().Contains(fsBold));
+    EXPECT_EQ(label->Widget()->palette().color(QPalette::Window), QColor(255, 255, 255));
+
+    label->SetColor(clBlue);
+    label->Font().SetColor(clWhite);
+    panel->SetColor(clRed);
+    EXPECT_EQ(label->Color(), clBlue);
+    EXPECT_EQ(label->Font().Color(), clWhite);
+    EXPECT_EQ(label->Widget()->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+}
+
+TEST_F(Panel, DefaultsAndAlignedChildrenInsideTheBevels)
+{
+    TPanel* outer = make<TPanel>();
+    EXPECT_EQ(outer->Width(), 185);
+    EXPECT_EQ(outer->Height(), 41);
+    EXPECT_EQ(outer->BevelOuter(), bvRaised);
+    outer->SetBounds(0, 0, 120, 300);
+    outer->SetBevelInner(bvRaised);
+
+    auto* top = new TPanel(form.get());
+    top->SetParent(outer);
+    top->SetHeight(50);
+    top->SetAlign(alTop);
+    auto* client = new TMemo(form.get());
+    client->SetParent(outer);
+    client->SetAlign(alClient);
+    EXPECT_EQ(top->BoundsRect().Left, 2);
+    EXPECT_EQ(top->Top(), 2);
+    EXPECT_EQ(top->Width(), 116);
+    EXPECT_EQ(client->Top(), 52);
+    EXPECT_EQ(client->Height(), 246);
+
+    outer->SetHeight(200);
+    EXPECT_EQ(client->Height(), 146);
+    top->SetVisible(false);
+    EXPECT_EQ(client->Top(), 2);
+}
+
+TEST_F(MaskEdit, TimeMaskKeepsTheColonAndShowsBlanksForMissingDigits)
+{
+    TMaskEdit* edit = make<TMaskEdit>();
+    edit->SetEditMask("!00:00;1; ");
+    edit->SetMaxLength(5);
+    EXPECT_EQ(edit->Text(), "  :  ");
+    int changes = 0;
+    edit->OnChange = [&](TObject*) { ++changes; };
+    edit->SetText("07:45");
+    EXPECT_EQ(edit->Text(), "07:45");
+    EXPECT_GE(changes, 1);
+
+    // Restoring the text from OnChange, as a check of the hours does, holds.
+    const QString restore = edit->Text();
+    edit->OnChange = [&](TObject*) {
+        const QString t = edit->Text();
+        if (t.left(2).trimmed().toInt() > 23)
+            edit->SetText(restore);
+    };
+    show();
+    edit->SetFocus();
+    QTest::keyClick(edit->Widget(), Qt::Key_Home);
+    QTest::keyClicks(edit->Widget(), "1");
+    EXPECT_EQ(edit->Text(), "17:45");
+    QTest::keyClick(edit->Widget(), Qt::Key_Home);
+    QTest::keyClicks(edit->Widget(), "3");
+    EXPECT_EQ(edit->Text(), "07:45");
+
+    edit->SetText("  :  ");
+    EXPECT_EQ(edit->Text(), "  :  ");
+    EXPECT_EQ(edit->EditText(), "");
+}
+
+TEST_F(Lists, ListBoxItemsSelectionAndClicks)
+{
+    TListBox* list = make<TListBox>();
+    list->Items().Add("Ann");
+    list->Items().Add("Bo");
+    EXPECT_EQ(list->ItemIndex(), -1);
+    int clicks = 0;
+    int doubles = 0;
+    list->OnClick = [&](TObject*) { ++clicks; };
+    list->OnDblClick = [&](TObject*) { ++doubles; };
+    list->SetItemIndex(1);
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(clicks, 0);  // setting it is no click
+
+    show();
+    auto* widget = static_cast<QListWidget*>(list->Widget());
+    const QPoint first = widget->visualItemRect(widget->item(0)).center();
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, first);
+    EXPECT_EQ(list->ItemIndex(), 0);
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseDClick(widget->viewport(), Qt::LeftButton, {}, first);
+    EXPECT_EQ(doubles, 1);
+
+    list->SetSorted(true);
+    list->Items().Add("Al");
+    EXPECT_EQ(list->Items().Lines(), (QStringList{"Al", "Ann", "Bo"}));
+}
+
+TEST_F(Lists, ComboBoxChangesOnlyByTheUserFireOnChange)
+{
+    TComboBox* combo = make<TComboBox>();
+    int changes = 0;
+    combo->OnChange = [&](TObject*) { ++changes; };
+    combo->SetText("Mat");
+    combo->Items().Add("Maths");
+    combo->Items().Add("Music");
+    EXPECT_EQ(combo->Text(), "Mat");  // adding entries keeps the text
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    combo->SetItemIndex(1);
+    EXPECT_EQ(combo->Text(), "Music");
+    EXPECT_EQ(changes, 0);
+
+    show();
+    combo->SetFocus();
+    QLineEdit* edit = static_cast<QComboBox*>(combo->Widget())->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, "Ma");
+    EXPECT_EQ(combo->Text(), "Ma");  // no completion of its own
+    EXPECT_EQ(changes, 2);
+    QMetaObject::invokeMethod(combo->Widget(), "activated", Q_ARG(int, 0));
+    EXPECT_EQ(changes, 3);
+
+    combo->Clear();
+    EXPECT_EQ(combo->Items().Count(), 0);
+    EXPECT_EQ(combo->Text(), "");
+
+    TComboBox* list = make<TComboBox>();
+    list->SetStyle(csDropDownList);
+    list->Items().SetLines({"clRed", "clGreen"});
+    EXPECT_EQ(list->ItemIndex(), -1);
+    list->SetText("clGreen");
+    EXPECT_EQ(list->ItemIndex(), 1);
+}
+
+TEST_F(Buttons, ButtonClickSetsTheFormsModalResultAndEnterClicksTheDefault)
+{
+    TButton* ok = make<TButton>();
+    ok->SetModalResult(mrOk);
+    int clicks = 0;
+    ok->OnClick = [&](TObject*) { ++clicks; };
+    show();
+    QTest::mouseClick(ok->Widget(), Qt::LeftButton);
+    EXPECT_EQ(form->ModalResult(), mrOk);
+    EXPECT_EQ(clicks, 1);
+
+    ok->SetDefault(true);
+    TEdit* edit = make<TEdit>();
+    edit->SetTop(40);
+    edit->SetFocus();
+    QTest::keyClick(edit->Widget(), Qt::Key_Return);
+    EXPECT_EQ(clicks, 2);
+
+    TBitBtn* cancel = make<TBitBtn>();
+    cancel->SetKind(bkCancel);
+    EXPECT_EQ(cancel->Caption(), "Cancel");
+    EXPECT_EQ(cancel->ModalResult(), mrCancel);
+    QTest::keyClick(edit->Widget(), Qt::Key_Escape);
+    EXPECT_EQ(form->ModalResult(), mrCancel);
+}

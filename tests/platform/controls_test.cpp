@@ -302,3 +302,64 @@ TEST_F(Buttons, ButtonClickSetsTheFormsModalResultAndEnterClicksTheDefault)
     QTest::keyClick(edit->Widget(), Qt::Key_Escape);
     EXPECT_EQ(form->ModalResult(), mrCancel);
 }
+
+using Tree = FormFixture;
+
+TEST_F(Tree, SelectionFiresOnChangeAndTheHandlerMayRebuildTheChildren)
+{
+    TTreeView* tree = make<TTreeView>();
+    TTreeNode* c = tree->Items().AddChild(nullptr, "c:");
+    TTreeNode* d = tree->Items().Add(c, "d:");
+    std::vector<TTreeNode*> changes;
+    int listings = 0;
+    // As a folder chooser does: each selection lists the node's children anew.
+    tree->OnChange = [&](TObject*, TTreeNode* node) {
+        changes.push_back(node);
+        if (!node)
+            return;
+        node->DeleteChildren();
+        ++listings;
+        for (const char* name : {"Windows", "apps", "Apps", "data"})
+            tree->Items().AddChild(node, QString::fromLatin1(name))->SetImageIndex(5);
+        node->Expand(true);
+    };
+    tree->SetSelected(d);
+    tree->SetSelected(d);  // the same node again changes nothing
+    EXPECT_EQ(changes, (std::vector<TTreeNode*>{d}));
+    ASSERT_EQ(d->Count(), 4);
+    EXPECT_TRUE(d->Expanded());
+    EXPECT_EQ(d->Item(0)->Level(), 1);
+    EXPECT_EQ(d->Item(0)->Parent(), d);
+
+    tree->SetSortType(stText);
+    QStringList order;
+    for (int i = 0; i < d->Count(); ++i)
+        order << d->Item(i)->Text();
+    EXPECT_EQ(order, (QStringList{"apps", "Apps", "data", "Windows"}));
+    EXPECT_EQ(tree->Selected(), d);
+    EXPECT_EQ(changes.size(), 1u);  // sorting is no selection change
+
+    tree->SetSelected(d->Item(2));
+    EXPECT_EQ(tree->Selected()->Text(), "data");
+    EXPECT_EQ(tree->Selected()->Count(), 4);
+    EXPECT_EQ(tree->Items().Count(), 10);
+
+    // Freeing the selected node moves the selection without touching freed nodes.
+    TTreeNode* data = tree->Selected();
+    changes.clear();
+    tree->OnChange = [&](TObject*, TTreeNode* node) {
+        changes.push_back(node);
+        if (node) {
+            EXPECT_FALSE(node->Text().isEmpty());
+        }
+    };
+    data->Delete();
+    EXPECT_EQ(tree->Items().Count(), 5);
+    for (TTreeNode* n : changes)
+        EXPECT_NE(n, data);
+    tree->SetSelected(nullptr);
+    EXPECT_EQ(changes.back(), nullptr);
+    tree->Items().Clear();
+    EXPECT_EQ(tree->Items().Count(), 0);
+    EXPECT_EQ(tree->Selected(), nullptr);
+}

@@ -1,5 +1,7 @@
 #include "platform/dialogs.h"
 
+#include "platform/seams.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -69,6 +71,20 @@ QString extensionToAdd(const QString& defaultExt, const QString& filter, int fil
     return cleanDefaultExt(defaultExt);
 }
 
+// The window a dialog of this owner stands over: the owner's form, else the active one.
+QWidget* dialogParent(TComponent* owner)
+{
+    for (TComponent* c = owner; c; c = c->Owner())
+        if (auto* control = dynamic_cast<TControl*>(c))
+            return control->Widget()->window();
+    return QApplication::activeWindow();
+}
+
+const bool seamResetRegistered = [] {
+    RegisterSeamReset([] { fileDialogHandler() = nullptr; });
+    return true;
+}();
+
 }  // namespace
 
 void SetFileDialogHandler(FileDialogHandler handler)
@@ -93,9 +109,12 @@ QString ApplyDefaultExt(const QString& path, const QString& defaultExt, const QS
     return ext.isEmpty() ? path : path + QLatin1Char('.') + ext;
 }
 
-TOpenDialog::TOpenDialog(TComponent* owner) : owner_(owner) {}
+TOpenDialog::TOpenDialog(TComponent* owner) : TComponent(owner) {}
 
-TOpenDialog::~TOpenDialog() = default;
+TOpenDialog::~TOpenDialog()
+{
+    BeginDestroy();
+}
 
 bool TOpenDialog::Execute()
 {
@@ -128,7 +147,7 @@ bool TOpenDialog::run(FileDialogKind kind)
             return false;
         chosen = QDir(startDir).absoluteFilePath(*answer);
     } else {
-        QFileDialog dialog(QApplication::activeWindow());
+        QFileDialog dialog(dialogParent(Owner()));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setWindowTitle(!Title.isEmpty() ? Title
                                                : kind == FileDialogKind::Open ? QStringLiteral("Open")

@@ -1,11 +1,11 @@
 #pragma once
 // The open and save dialogs.
+#include "platform/forms.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
-
-class TComponent;
 
 // Dialog options; only those marked do anything here, the rest are accepted as set.
 enum TOpenOption : unsigned {
@@ -50,12 +50,10 @@ QStringList FilterToNameFilters(const QString& filter);
 QString ApplyDefaultExt(const QString& path, const QString& defaultExt, const QString& filter,
                         int filterIndex);
 
-class TOpenDialog {
+class TOpenDialog : public TComponent {
 public:
-    explicit TOpenDialog(TComponent* owner = nullptr);
-    virtual ~TOpenDialog();
-    TOpenDialog(const TOpenDialog&) = delete;
-    TOpenDialog& operator=(const TOpenDialog&) = delete;
+    explicit TOpenDialog(TComponent* owner);
+    ~TOpenDialog() override;
 
     QString Filter;
     int FilterIndex = 1;  // 1 is the first pair of Filter
@@ -68,17 +66,13 @@ public:
 
     // Shows the dialog; true when a file was chosen.
     virtual bool Execute();
-    TComponent* Owner() const { return owner_; }
 
 protected:
     bool run(FileDialogKind kind);
-
-private:
-    TComponent* owner_;
 };
 
 class TSaveDialog : public TOpenDialog {
 public:
-    explicit TSaveDialog(TComponent* owner = nullptr) : TOpenDialog(owner) {}
+    explicit TSaveDialog(TComponent* owner) : TOpenDialog(owner) {}
     bool Execute() override;
 };

@@ -1,5 +1,8 @@
 #include "platform/shell.h"
 
+#include "platform/forms.h"
+#include "platform/seams.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
@@ -416,6 +419,11 @@ QWidget* GetForegroundWindow()
     return QApplication::activeWindow();
 }
 
+bool SetForegroundWindow(TControl* control)
+{
+    return control && SetForegroundWindow(control->Widget());
+}
+
 bool SetForegroundWindow(QWidget* window)
 {
     if (!window)
@@ -428,4 +436,53 @@ bool SetForegroundWindow(QWidget* window)
     top->raise();
     top->activateWindow();
     return true;
+}
+
+// ---- Documents and single arguments --------------------------------------------
+
+int ShellOpenDocument(TComponent*, const QString& file, const QString& directory, int show)
+{
+    ShellCall call{QString(), file, QString(), directory, show, ShellAction::NotFound, {}, {}, {}};
+    if (!file.isEmpty()) {
+        QString path = file;
+        if (QDir::isRelativePath(path) && !directory.isEmpty())
+            path = QDir(directory).filePath(path);
+        const QFileInfo info(path);
+        if (info.exists()) {
+            call.action = ShellAction::Open;
+            call.target = info.absoluteFilePath();
+        }
+    }
+    if (shellRecorder()) {
+        shellRecorder()(call);
+        return call.action == ShellAction::NotFound ? SHELL_FILE_NOT_FOUND : SHELL_EXECUTE_OK;
+    }
+    const bool ok = call.action == ShellAction::Open
+                    && QDesktopServices::openUrl(QUrl::fromLocalFile(call.target));
+    return ok ? SHELL_EXECUTE_OK : SHELL_FILE_NOT_FOUND;
+}
+
+QString QuoteCommandLineArgument(const QString& word)
+{
+    QString quoted = QStringLiteral("\"");
+    int backslashes = 0;
+    for (const QChar c : word) {
+        if (c == QLatin1Char('\\')) {
+            ++backslashes;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            // 2n+1 backslashes before a quote give n backslashes and the quote itself.
+            quoted.append(QString(2 * backslashes + 1, QLatin1Char('\\')));
+            quoted.append(c);
+        } else {
+            quoted.append(QString(backslashes, QLatin1Char('\\')));
+            quoted.append(c);
+        }
+        backslashes = 0;
+    }
+    // Backslashes before the closing quote are doubled so that it still closes.
+    quoted.append(QString(2 * backslashes, QLatin1Char('\\')));
+    quoted.append(QLatin1Char('"'));
+    return quoted;
 }

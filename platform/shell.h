@@ -9,6 +9,7 @@
 #include <optional>
 
 class TComponent;
+class TControl;
 class QWidget;
 
 // Show commands passed on to a started program or document.
@@ -149,10 +150,25 @@ bool GetCursorPos(POINT* point);
 QWidget* GetForegroundWindow();
 // Brings the window to the front and makes it active.
 bool SetForegroundWindow(QWidget* window);
+bool SetForegroundWindow(TControl* control);
 
-// Seams: a set value replaces the screen's.
+// Seams: a set value replaces the screen's. SeamGuard (seams.h) resets these and the
+// recorders above.
 void SetWorkAreaOverride(std::optional<RECT> area);
 void SetCursorPosOverride(std::optional<POINT> pos);
 // With the override on, GetForegroundWindow gives the window last set by the test or
 // by SetForegroundWindow, and SetForegroundWindow touches no real window.
 void SetForegroundOverride(bool on, QWidget* window = nullptr);
+
+// ---- Documents and single arguments --------------------------------------------
+
+// Opens file as a document with the desktop's associated program and never starts it,
+// also when it is an executable file: for paths read from data files. A relative file
+// is taken in directory. The recorder of ShellExecute sees the call as an Open (or a
+// NotFound when there is nothing to open). Returns as ShellExecute does.
+int ShellOpenDocument(TComponent* owner, const QString& file, const QString& directory,
+                      int show);
+
+// Quotes word so that SplitCommandLine gives it back as exactly one word, blanks,
+// quotes and backslashes included.
+QString QuoteCommandLineArgument(const QString& word);

@@ -54,7 +54,7 @@ TEST(FileDialogs, SeamReceivesRequestAndAnswers)
         return answer;
     });
 
-    TSaveDialog save;
+    TSaveDialog save(nullptr);
     save.Filter = kTimetableFilter;
     save.DefaultExt = "*.dfd";
     save.InitialDir = dir.path();
@@ -73,7 +73,7 @@ TEST(FileDialogs, SeamReceivesRequestAndAnswers)
     EXPECT_FALSE(save.Execute());
     EXPECT_EQ(save.FileName, dir.path() + "/Team.dfd");
 
-    TOpenDialog open;
+    TOpenDialog open(nullptr);
     open.Filter = "*.dfd|*.dfd";
     answer = QString("/elsewhere/Blue.dfd");
     ASSERT_TRUE(open.Execute());
@@ -86,7 +86,7 @@ TEST(FileDialogs, SeamReceivesRequestAndAnswers)
 TEST(FileDialogs, RealSaveDialogAddsExtension)
 {
     QTemporaryDir dir;
-    TSaveDialog save;
+    TSaveDialog save(nullptr);
     save.Filter = kTimetableFilter;
     save.DefaultExt = "*.dfd";
     save.InitialDir = dir.path();

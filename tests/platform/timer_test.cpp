@@ -1,0 +1,74 @@
+#include "platform/extctrls.h"
+#include "platform/sysutils.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+TEST(Timer, TicksWhileEnabledAndStops)
+{
+    TTimer timer(nullptr);
+    int ticks = 0;
+    TObject* sender = nullptr;
+    timer.OnTimer = [&](TObject* s) {
+        ++ticks;
+        sender = s;
+    };
+    timer.SetInterval(10);
+    QTest::qWait(200);
+    EXPECT_GE(ticks, 3);
+    EXPECT_EQ(sender, &timer);
+
+    timer.SetEnabled(false);
+    const int stopped = ticks;
+    QTest::qWait(60);
+    EXPECT_EQ(ticks, stopped);
+
+    // An interval of 0 keeps an enabled timer still.
+    timer.SetInterval(0);
+    timer.SetEnabled(true);
+    QTest::qWait(60);
+    EXPECT_EQ(ticks, stopped);
+}
+
+TEST(Timer, ExceptionInHandlerIsShownAndTimerGoesOn)
+{
+    QStringList shown;
+    Application->OnException = [&](TObject*, const std::exception& e) { shown << e.what(); };
+    TTimer timer(nullptr);
+    int ticks = 0;
+    timer.OnTimer = [&](TObject*) {
+        ++ticks;
+        throw Exception("boom");
+    };
+    timer.SetInterval(10);
+    QTest::qWait(150);
+    Application->OnException = nullptr;
+    EXPECT_GE(ticks, 2);
+    EXPECT_EQ(shown.size(), ticks);
+    EXPECT_EQ(shown.value(0), "boom");
+}
+
+TEST(Timer, HandlerMayFreeItsTimerAndOwnerFreesIt)
+{
+    auto* timer = new TTimer(nullptr);
+    int ticks = 0;
+    timer->OnTimer = [&](TObject* s) {
+        ++ticks;
+        delete static_cast<TTimer*>(s);
+    };
+    timer->SetInterval(5);
+    QTest::qWait(60);
+    EXPECT_EQ(ticks, 1);
+
+    auto owner = std::make_unique<TComponent>(nullptr);
+    auto* owned = new TTimer(owner.get());
+    int ownedTicks = 0;
+    owned->OnTimer = [&](TObject*) { ++ownedTicks; };
+    owned->SetInterval(5);
+    EXPECT_EQ(owner->ComponentCount(), 1);
+    owner.reset();  // frees the timer; no tick may reach it afterwards
+    QTest::qWait(40);
+    EXPECT_EQ(ownedTicks, 0);
+}

@@ -1,6 +1,7 @@
 #include "platform/controls.h"
 #include "platform/forms.h"
 #include "platform/guiutil.h"
+#include "platform/menus.h"
 #include "platform/sysutils.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -362,4 +364,52 @@ TEST_F(Tree, SelectionFiresOnChangeAndTheHandlerMayRebuildTheChildren)
     tree->Items().Clear();
     EXPECT_EQ(tree->Items().Count(), 0);
     EXPECT_EQ(tree->Selected(), nullptr);
+}
+
+using Mouse = FormFixture;
+
+TEST_F(Mouse, ClicksGoToTheControlUnderTheMouseAndRightClicksShowItsPopup)
+{
+    TPanel* cell = make<TPanel>();
+    cell->SetBounds(0, 0, 120, 40);
+    auto* label = new TLabel(form.get());
+    label->SetParent(cell);
+    label->SetCaption("Maths");
+    auto* menu = new TPopupMenu(form.get());
+    auto* item = new TMenuItem(form.get());
+    item->SetCaption("Change lesson");
+    menu->Items()->Add(item);
+    cell->SetPopupMenu(menu);
+
+    std::vector<std::string> events;
+    cell->OnClick = [&](TObject*) { events.push_back("cell click"); };
+    cell->OnDblClick = [&](TObject*) { events.push_back("cell double"); };
+    cell->OnMouseUp = [&](TObject*, TMouseButton b, TShiftState, int x, int y) {
+        events.push_back(b == mbRight ? "cell right up" : "cell up");
+        EXPECT_EQ(x, 100);
+        EXPECT_EQ(y, 30);
+    };
+    label->OnClick = [&](TObject*) { events.push_back("label click"); };
+    label->OnMouseMove = [&](TObject*, TShiftState, int, int) { events.push_back("label move"); };
+    show();
+
+    const QPoint inCell(100, 30);
+    // A double click as the window system delivers it: press, release, double, release.
+    QTest::mousePress(cell->Widget(), Qt::LeftButton, {}, inCell);
+    QTest::mouseRelease(cell->Widget(), Qt::LeftButton, {}, inCell);
+    QTest::mouseDClick(cell->Widget(), Qt::LeftButton, {}, inCell);
+    QTest::mouseRelease(cell->Widget(), Qt::LeftButton, {}, inCell);
+    QTest::mouseClick(label->Widget(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseMove(label->Widget(), QPoint(3, 3));
+    EXPECT_EQ(events, (std::vector<std::string>{"cell up", "cell click", "cell double", "cell up",
+                                                "label click", "label move"}));
+
+    events.clear();
+    QTest::mouseClick(cell->Widget(), Qt::RightButton, {}, inCell);
+    EXPECT_EQ(events, (std::vector<std::string>{"cell right up"}));
+    EXPECT_EQ(menu->PopupComponent(), cell);
+    QWidget* popup = QApplication::activePopupWidget();
+    EXPECT_EQ(popup, menu->Menu());
+    if (popup)
+        popup->close();
 }

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHelpEvent>
@@ -1538,6 +1539,7 @@ void TApplication::formDestroyed(TForm* form)
 void TApplication::Run()
 {
     terminated_ = false;
+    sessionEnding_ = false;
     if (!mainForm_)
         return;
     running_ = true;
@@ -1577,12 +1579,17 @@ void TApplication::Run()
         g_signalPipe[0] = g_signalPipe[1] = -1;
     }
     running_ = false;
+    sessionEnding_ = false;
 }
 
 void TApplication::sessionEnd()
 {
-    // As at log-off: the main form is asked and closed, then the program ends whatever it
-    // answered, since the session is going away.
+    // As at log-off: open dialogs are cancelled, the main form is asked and closed, then
+    // the program ends whatever it answered, since the session is going away.
+    sessionEnding_ = true;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
     if (TForm* form = mainForm_) {
         QPointer<QWidget> alive = form->Widget();
         form->CloseQuery();

@@ -588,6 +588,8 @@ public:
     void Run();
     void Terminate();
     bool Terminated() const { return terminated_; }
+    // The session is ending: open dialogs have been cancelled and no message box shows.
+    bool SessionEnding() const { return sessionEnding_; }
     void ProcessMessages();
     // Frees the forms and the Qt application made by Initialize; the program entry's
     // last step.
@@ -629,6 +631,7 @@ private:
     bool showMainForm_ = true;
     bool terminated_ = false;
     bool running_ = false;
+    bool sessionEnding_ = false;
     QString title_;
     QString helpFile_;
     bool showHint_ = true;

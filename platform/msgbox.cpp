@@ -89,6 +89,7 @@ int ShowMessageCall(const MessageCall& call)
     int answer = 0;
     if (seams_detail::HandleMessage(call, answer))
         return answer;
+    const bool ending = Application->SessionEnding();
     switch (call.kind) {
     case MessageKind::MessageDlg: {
         static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Critical,
@@ -96,6 +97,8 @@ int ShowMessageCall(const MessageCall& call)
                                                   QMessageBox::NoIcon};
         const int type = call.dlgType >= 0 && call.dlgType <= mtCustom ? call.dlgType : mtCustom;
         const TMsgDlgButtons set = TMsgDlgButtons::FromBits(call.buttons);
+        if (ending)
+            return set.Contains(mbCancel) ? mrCancel : mrNone;
         return execBox(call, icons[type], buttonsOfSet(set), 0, set.Contains(mbCancel) ? mrCancel : mrNone);
     }
     default: {
@@ -104,6 +107,8 @@ int ShowMessageCall(const MessageCall& call)
         int escape = IDCANCEL;
         if ((call.flags & 0x0F) == MB_OK)
             escape = IDOK;
+        if (ending)
+            return escape;
         return execBox(call, iconOfFlags(call.flags), buttons, def, escape);
     }
     }

@@ -391,10 +391,46 @@ TEST(Application, SessionEndRunsCloseQueryAndCloseThenRunReturns)
     std::vector<std::string> order;
     main->OnCloseQuery = [&](TObject*, bool&) { order.push_back("query"); };
     main->OnClose = [&](TObject*, TCloseAction&) { order.push_back("close"); };
-    QTimer::singleShot(10, [] { ::raise(SIGTERM); });
+    // A handler waiting in a message box is let go; the box gives its cancel answer.
+    auto* button = new TButton(main);
+    button->SetParent(main);
+    int answer = 0;
+    button->OnClick = [&](TObject*) {
+        answer = Application->MessageBox("Save changes?", "Homework", MB_YESNOCANCEL);
+        order.push_back("answered");
+    };
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(10, [] { ::raise(SIGTERM); });
+        button->Click();
+    });
     Application->Run();
-    EXPECT_EQ(order, (std::vector<std::string>{"query", "close"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"query", "close", "answered"}));
+    EXPECT_EQ(answer, IDCANCEL);
     delete main;
+}
+
+TEST(Focus, ActiveControlFollowsSetFocusWithExitAndEnter)
+{
+    ShownForm f;
+    TForm* form = f.form.get();
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    auto* memo = new TMemo(form);
+    memo->SetParent(form);
+    memo->SetTop(50);
+    std::vector<std::string> events;
+    memo->OnEnter = [&](TObject*) { events.push_back("memo enter"); };
+    memo->OnExit = [&](TObject*) { events.push_back("memo exit"); };
+    panel->OnEnter = [&](TObject*) { events.push_back("panel enter"); };
+    // Before the form shows, the control is focused when it does.
+    form->SetActiveControl(memo);
+    EXPECT_EQ(form->ActiveControl(), memo);
+    f.show();
+    EXPECT_EQ(form->ActiveControl(), memo);
+    EXPECT_TRUE(memo->Focused());
+    form->SetActiveControl(panel);
+    EXPECT_EQ(form->ActiveControl(), panel);
+    EXPECT_EQ(events, (std::vector<std::string>{"memo enter", "memo exit", "panel enter"}));
 }
 
 TEST(Screen, SizeSeamReplacesTheScreen)

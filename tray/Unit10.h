@@ -1,0 +1,70 @@
+#pragma once
+// The tray popup: lists the timetables of the program folder with the subjects of
+// their reminders, slides up from below the work area, starts the timetable program
+// or opens a reminder's document.
+#include "platform/controls.h"
+#include "platform/extctrls.h"
+#include "platform/forms.h"
+
+#include <QString>
+
+class TForm10 : public TForm {
+public:
+    explicit TForm10(TComponent* Owner);
+
+    // Design components.
+    TImage* Image1;
+    TImage* Image2;
+    TMemo* Memo1;
+    TTimer* Timer1;
+
+    // Built by the constructor, in this order.
+    TPanel* OuterPanel;
+    TImage* LogoImage;
+    TPanel* InnerPanel;
+    TLabel* StartLabel;
+    TLabel* CloseLabel;
+    TLabel* TimetableLabels[5];
+    TLabel* HomeworkLabels[20];
+    // The label highlighted last.
+    TLabel* HotLabel = nullptr;
+
+    void FormShow(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void Timer1Timer(TObject* Sender);
+    void LabelMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void StartLabelClick(TObject* Sender);
+    void TimetableLabelClick(TObject* Sender);
+    void HomeworkLabelClick(TObject* Sender);
+    void CloseLabelClick(TObject* Sender);
+
+    void FindProgramFolder();
+    void ListTimetables(const QString& Pattern);
+    void LoadHomeworkList(const QString& Path);
+    int ContentWidth();
+    void CenterLogo();
+    bool AnyFileMatches(const QString& Path);
+    // Starts a program of the program folder; Parameters is its command line.
+    void OpenWithShell(const QString& File, const QString& Folder, const QString& Parameters);
+    // Opens a reminder's document with its associated program; never runs it.
+    void OpenDocumentWithShell(const QString& File, const QString& Folder);
+
+private:
+    TLabel* NewLabel(int Left, int Top, const QString& Caption, bool Visible,
+                     void (TForm10::*Click)(TObject*));
+};
+
+extern TForm10* Form10;
+
+// The timetable program of the same folder.
+extern const char* const PlandorProgram;
+
+// Unit state of the popup.
+extern QString ProgramDir;          // with a trailing "/"; set at every opening
+extern int MaxTimetables;           // the most timetables listed
+extern int TimetableCount;          // listed at the last opening
+extern int LayoutTop;               // running Top while the list is laid out
+extern int HomeworkCount;           // next free slot of HomeworkLabels
+extern int SlideBase;               // bottom of the work area + 20
+extern QString TimetableNames[5];
+extern QString HomeworkPaths[20];

@@ -1,0 +1,23 @@
+// The tray reminder: no visible main window and no taskbar button, only an icon in
+// the notification area whose popup lists the timetables and their reminders.
+#include "platform/forms.h"
+#include "platform/sysutils.h"
+#include "tray/Unit10.h"
+#include "tray/notivomain.h"
+
+#include <exception>
+
+int main(int argc, char** argv)
+{
+    try {
+        Application->Initialize(argc, argv);
+        Application->CreateForm(Form1);
+        Application->CreateForm(Form10);
+        Application->SetShowMainForm(false);
+        Application->Run();
+    } catch (const std::exception& e) {
+        Application->ShowException(e);
+    }
+    Application->Finalize();
+    return 0;
+}

@@ -585,6 +585,8 @@ TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widg
 {
     EventHub::ensure();
     RegisterInnerWidget(widget, this);
+    // Mouse moves reach the controls also without a pressed button, as in the library.
+    widget->setMouseTracking(true);
     font_.OnChange = [this] {
         if (!syncingFont_)
             parentFont_ = false;
@@ -1088,6 +1090,11 @@ void TForm::SetClientWidth(int w)
 void TForm::SetClientHeight(int h)
 {
     SetHeight(h + FrameCaption() + 2 * FrameBorder() + MenuBarHeight());
+}
+
+void TForm::SetIcon(const QIcon& icon)
+{
+    window_->setWindowIcon(icon);
 }
 
 void TForm::SetText(const QString& caption)

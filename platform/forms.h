@@ -469,6 +469,8 @@ public:
 
     QString Text() const override { return text_; }
     void SetText(const QString& caption) override;
+    // The window's icon (any picture).
+    void SetIcon(const QIcon& icon);
 
     TFormBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TFormBorderStyle style);

@@ -153,6 +153,7 @@ void RegisterInnerWidget(QWidget* inner, TControl* control)
         return;
     if (control) {
         widgetMap().insert(inner, control);
+        inner->setMouseTracking(true);
         QObject::connect(inner, &QObject::destroyed, [inner] { widgetMap().remove(inner); });
     } else {
         widgetMap().remove(inner);

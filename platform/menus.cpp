@@ -263,3 +263,8 @@ void TPopupMenu::Popup(int x, int y)
     if (menu_)
         menu_->popup(QPoint(x, y));
 }
+
+QMenu* TPopupMenu::Menu() const
+{
+    return menu_.data();
+}

@@ -125,7 +125,7 @@ public:
     bool AutoPopup() const { return autoPopup_; }
     void SetAutoPopup(bool on) { autoPopup_ = on; }
     TNotifyEvent OnPopup;
-    QMenu* Menu() const { return menu_.data(); }
+    QMenu* Menu() const;
 
 private:
     QPointer<QMenu> menu_;

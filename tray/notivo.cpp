@@ -7,10 +7,12 @@
 
 #include <exception>
 
-int main(int argc, char** argv)
+int main(int, char** argv)
 {
+    // The program ignores its parameters: none of them reaches the application object.
+    static int argumentCount = 1;
     try {
-        Application->Initialize(argc, argv);
+        Application->Initialize(argumentCount, argv);
         Application->CreateForm(Form1);
         Application->CreateForm(Form10);
         Application->SetShowMainForm(false);

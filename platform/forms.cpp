@@ -1,5 +1,7 @@
 #include "platform/forms.h"
 
+#include "platform/help.h"
+
 #include "platform/controls.h"
 #include "platform/guiutil.h"
 #include "platform/menus.h"
@@ -1647,8 +1649,9 @@ QString TApplication::Title() const
 
 bool TApplication::HelpCommand(int command, int data)
 {
+    // Without a help handler of its own the program gets the platform's help window.
     if (!OnHelp)
-        return false;
+        return WinHelp(HelpFile(), command, data);
     return OnHelp(command, data);
 }
 

@@ -608,7 +608,7 @@ public:
 
     QString HelpFile() const { return helpFile_; }
     void SetHelpFile(const QString& path) { helpFile_ = path; }
-    // Hands the command to the help system (OnHelp); false when there is none.
+    // Hands the command to OnHelp, or without one shows HelpFile in the help window.
     bool HelpCommand(int command, int data);
     std::function<bool(int command, int data)> OnHelp;
 

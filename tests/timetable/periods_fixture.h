@@ -1,0 +1,170 @@
+#pragma once
+// A program folder with the timetable "Team" and the main window on it, started as the
+// program starts it, for the tests of periods, saving, the lesson grid and the week notes.
+#include "platform/dateutils.h"
+#include "platform/filesys.h"
+#include "platform/forms.h"
+#include "platform/msgbox.h"
+#include "platform/seams.h"
+#include "timetable/dates.h"
+#include "timetable/document.h"
+#include "timetable/gemdialog.h"
+#include "timetable/hovedform.h"
+#include "timetable/periods.h"
+#include "timetable/spoergeform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+class PeriodsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(registry.isValid());
+        Application->Initialize();
+        qputenv("QUORVEL_REGISTRY", QFile::encodeName(registry.path()));
+        SetProgramFolderForTest(folder.path());
+        SetNowForTest(QDateTime(QDate(2004, 9, 8), QTime(10, 0)));
+        SetScreenSizeOverride(std::make_pair(1024, 768));
+        SetMessageHandler([](const MessageCall&) { return IDOK; });
+        programFolder = ProgramFolder();
+        userFolder = programFolder + QStringLiteral("Team/");
+        ASSERT_TRUE(QDir().mkpath(userFolder));
+        Application->CreateForm(Form1);
+        Application->CreateForm(Form3);
+        Application->CreateForm(Form4);
+        form = Form1;
+        Application->CallHandler([&] { form->FormShow(nullptr); });
+    }
+
+    void TearDown() override
+    {
+        delete Form4;
+        Form4 = nullptr;
+        delete Form3;
+        Form3 = nullptr;
+        delete Form1;
+        Form1 = nullptr;
+        form = nullptr;
+        SetProgramFolderForTest(std::nullopt);
+        SetNowForTest(std::nullopt);
+        SetScreenSizeOverride(std::nullopt);
+        qunsetenv("QUORVEL_REGISTRY");
+    }
+
+    static int Day(int y, int m, int d) { return dates::DayNumber(y, m, d); }
+
+    // A period file whose Monday slot 0 holds the subject; every other day has "Empty".
+    static void WritePeriod(const QString& path, const QString& mondaySubject)
+    {
+        document::skemadag days[document::DayCount];
+        document::ClearTimetable(days);
+        days[0].subject[0] = mondaySubject;
+        TStringList lines;
+        document::TimetableToLines(days, QStringLiteral("7b"), lines);
+        lines.SaveToFile(path);
+    }
+    void WriteMain(const QString& mondaySubject) { WritePeriod(programFolder + QStringLiteral("Team.dfd"), mondaySubject); }
+    void WriteS(int n, const QString& mondaySubject)
+    {
+        WritePeriod(userFolder + QStringLiteral("S%1.dfd").arg(n), mondaySubject);
+    }
+    void WriteList(const std::vector<int>& starts, const QString& user = QStringLiteral("Team"))
+    {
+        TStringList lines;
+        for (int s : starts)
+            lines.Add(QString::number(s));
+        lines.SaveToFile(programFolder + user + QStringLiteral("/fratil.dfd"));
+    }
+
+    static QStringList Lines(const QString& path)
+    {
+        TStringList lines;
+        if (QFile::exists(path))
+            lines.LoadFromFile(path);
+        return lines.Lines();
+    }
+    QStringList ListLines() const { return Lines(userFolder + QStringLiteral("fratil.dfd")); }
+    // Monday's first subject of a period file, or "<none>" when the file is missing.
+    static QString MondaySubject(const QString& path)
+    {
+        if (!QFile::exists(path))
+            return QStringLiteral("<none>");
+        return Lines(path).value(document::SubjectLine(0, 0));
+    }
+    QString MainSubject() const { return MondaySubject(programFolder + QStringLiteral("Team.dfd")); }
+    QString SSubject(int n) const { return MondaySubject(userFolder + QStringLiteral("S%1.dfd").arg(n)); }
+
+    // Makes a timetable of the program folder the open one, with the date shown, the way
+    // opening a timetable does: its period list, its table, the period of the date, the
+    // views. Runs through the application's dispatch, so an exception ends in the
+    // exception box.
+    void Open(int y, int m, int d, const QString& name = QStringLiteral("Team"))
+    {
+        SetShown(y, m, d);
+        Application->CallHandler([&] {
+            form->LoadingTimetable = true;
+            form->TimetablePath = programFolder + name + QStringLiteral(".dfd");
+            form->SetCaption(name + QStringLiteral(".dfd"));
+            form->TimetableOpen = true;
+            form->ClearPeriodTable();
+            form->WeekFilesActive = true;
+            form->UserFolder = programFolder + name + QStringLiteral("/");
+            periods::LoadPeriodList(form->UserFolder, form->Memo3);
+            form->BuildPeriodTable();
+            form->LoadedPeriod = -1;
+            form->LoadPeriodForDate();
+            form->LoadingTimetable = false;
+            form->ShowWeekColumn(y, m, d);
+        });
+    }
+
+    // A change of the shown date as the navigation makes it.
+    void GoTo(int y, int m, int d)
+    {
+        SetShown(y, m, d);
+        Application->CallHandler([&] { form->RedrawShownDate(); });
+    }
+
+    // A lesson edit as the Edit handlers finish it: the change, the week start, the
+    // grid, the save.
+    void EditMonday(const QString& subject)
+    {
+        form->DayRecords[0].subject[0] = subject;
+        Application->CallHandler([&] {
+            form->ComputeWeekStart();
+            form->FillLessonGrid();
+            form->TimetableModified = true;
+            form->Save1Click(nullptr);
+        });
+    }
+
+    void SetShown(int y, int m, int d)
+    {
+        form->ShownDate.Year = static_cast<unsigned short>(y);
+        form->ShownDate.Month = static_cast<unsigned short>(m);
+        form->ShownDate.Day = static_cast<unsigned short>(d);
+        // At rest the shown week belongs to the shown date.
+        form->ShownWeek = static_cast<unsigned short>(dates::WeekNumber(y, m, d, form->SundayFirst));
+    }
+
+    std::vector<QString> Messages() const
+    {
+        std::vector<QString> texts;
+        for (const MessageCall& call : RecordedMessages())
+            texts.push_back(call.text);
+        return texts;
+    }
+
+    SeamGuard seams;
+    QTemporaryDir folder;
+    QTemporaryDir registry;
+    QString programFolder;
+    QString userFolder;
+    TForm1* form = nullptr;
+};

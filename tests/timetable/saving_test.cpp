@@ -1,0 +1,260 @@
+// Periods and saving in the main window: which file an edit writes, how the period list
+// grows, which period a date shows, and what a damaged or missing file does.
+#include "periods_fixture.h"
+
+#include "timetable/weeknotes.h"
+
+namespace {
+
+using SavingTest = PeriodsWindowTest;
+
+TEST_F(SavingTest, NewTimetableWritesMainFileAndListAndAnEditInItsWeekRewritesTheMainFile)
+{
+    // The state New leaves before its save: one-line list, blank document, whole write.
+    SetShown(2004, 9, 8);
+    form->SetCaption(QStringLiteral("Team.dfd"));
+    form->Memo3.Clear();
+    form->ClearPeriodTable();
+    form->ComputeWeekStart();
+    EXPECT_EQ(form->PendingPeriodStart, 12668);
+    form->Memo3.Add(QString::number(form->PendingPeriodStart));
+    form->PendingPeriodStart = 0;
+    form->ClearTimetable();
+    form->TimetableToLines();
+    form->TimetableOpen = true;
+    form->UserFolder = userFolder;
+    form->TimetablePath = programFolder + QStringLiteral("Team.dfd");
+    form->WriteWholeTimetable = true;
+    form->LoadedPeriod = -1;
+    form->BuildPeriodTable();
+    form->LoadPeriodForDate();
+    form->TimetableModified = true;
+    form->Save1Click(nullptr);
+
+    const QStringList main = Lines(programFolder + QStringLiteral("Team.dfd"));
+    ASSERT_EQ(main.size(), 186);
+    EXPECT_EQ(main[0], QStringLiteral("800"));
+    EXPECT_EQ(main[1], QStringLiteral("Empty"));
+    EXPECT_EQ(ListLines(), QStringList{QStringLiteral("12668")});
+    EXPECT_FALSE(form->WriteWholeTimetable);
+    EXPECT_FALSE(form->Save1->Enabled());
+
+    EditMonday(QStringLiteral("Math"));
+    EXPECT_EQ(MainSubject(), QStringLiteral("Math"));
+    EXPECT_EQ(ListLines(), QStringList{QStringLiteral("12668")});
+    EXPECT_FALSE(QFile::exists(userFolder + QStringLiteral("S1.dfd")));
+    EXPECT_EQ(form->PendingPeriodStart, 0);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SavingTest, EditBeforeTheFirstStartRewritesTheMainFileAndMovesTheFirstStart)
+{
+    WriteMain(QStringLiteral("Main"));
+    WriteList({Day(2004, 9, 13)});
+    Open(2004, 9, 1);  // Wednesday; its Monday is 30 August
+    ASSERT_EQ(form->DayRecords[0].subject[0], QStringLiteral("Main"));
+
+    EditMonday(QStringLiteral("Edited"));
+    EXPECT_EQ(MainSubject(), QStringLiteral("Edited"));
+    EXPECT_EQ(ListLines(), QStringList{QString::number(Day(2004, 8, 30))});
+    EXPECT_FALSE(QFile::exists(userFolder + QStringLiteral("S1.dfd")));
+}
+
+TEST_F(SavingTest, AppendWritesTheNewLastPeriodAndEarlierWeeksKeepTheMainFile)
+{
+    const int s0 = Day(2004, 9, 6);
+    WriteMain(QStringLiteral("Main"));
+    WriteList({s0});
+    Open(2004, 9, 22);  // two weeks after the first start
+
+    EditMonday(QStringLiteral("Edited"));
+    const int p = Day(2004, 9, 20);
+    EXPECT_EQ(SSubject(1), QStringLiteral("Edited"));
+    EXPECT_EQ(MainSubject(), QStringLiteral("Main"));
+    EXPECT_EQ(ListLines(), (QStringList{QString::number(s0), QString::number(p)}));
+    EXPECT_EQ(form->LoadedPeriod, 1);
+    EXPECT_EQ(form->PendingPeriodStart, 0);
+
+    // Typing in the notes right away rewrites the new period's file, not the main file.
+    QFile::remove(userFolder + QStringLiteral("S1.dfd"));
+    form->NotesMemo->SetText(QStringLiteral("bring the atlas"));
+    EXPECT_EQ(SSubject(1), QStringLiteral("Edited"));
+    EXPECT_EQ(MainSubject(), QStringLiteral("Main"));
+    EXPECT_TRUE(QFile::exists(userFolder + weeknotes::NotesFileName(2004, 39)));
+
+    GoTo(2004, 9, 15);
+    EXPECT_EQ(form->LoadedPeriod, 0);
+    EXPECT_EQ(form->LessonPanels[0][0]->Caption(), QStringLiteral("Main"));
+    GoTo(2004, 9, 21);
+    EXPECT_EQ(form->LoadedPeriod, 1);
+    EXPECT_EQ(form->LessonPanels[0][0]->Caption(), QStringLiteral("Edited"));
+}
+
+TEST_F(SavingTest, InsertMovesLaterPeriodsUpAndASecondEditInThatWeekRewritesTheInsertedPeriod)
+{
+    const int s0 = Day(2004, 9, 6), s1 = Day(2004, 9, 20), s2 = Day(2004, 10, 18);
+    WriteMain(QStringLiteral("Main"));
+    WriteS(1, QStringLiteral("One"));
+    WriteS(2, QStringLiteral("Two"));
+    WriteList({s0, s1, s2});
+    Open(2004, 10, 6);
+    ASSERT_EQ(form->DayRecords[0].subject[0], QStringLiteral("One"));
+
+    EditMonday(QStringLiteral("Edited"));
+    const int p = Day(2004, 10, 4);
+    const QStringList inserted{QString::number(s0), QString::number(s1), QString::number(p), QString::number(s2)};
+    EXPECT_EQ(SSubject(1), QStringLiteral("One"));
+    EXPECT_EQ(SSubject(2), QStringLiteral("Edited"));
+    EXPECT_EQ(SSubject(3), QStringLiteral("Two"));
+    EXPECT_EQ(ListLines(), inserted);
+    EXPECT_EQ(form->LoadedPeriod, 2);
+
+    GoTo(2004, 10, 7);
+    EditMonday(QStringLiteral("Again"));
+    EXPECT_EQ(SSubject(2), QStringLiteral("Again"));
+    EXPECT_EQ(SSubject(3), QStringLiteral("Two"));
+    EXPECT_FALSE(QFile::exists(userFolder + QStringLiteral("S4.dfd")));
+    EXPECT_EQ(ListLines(), inserted);
+    EXPECT_TRUE(Messages().empty());
+
+    // The later period still shows under its own start.
+    GoTo(2004, 10, 20);
+    EXPECT_EQ(form->LoadedPeriod, 3);
+    EXPECT_EQ(form->DayRecords[0].subject[0], QStringLiteral("Two"));
+}
+
+TEST_F(SavingTest, FailedCopyDuringAnInsertReportsItAndKeepsTheEditPendingUntilASaveSucceeds)
+{
+    const int s0 = Day(2004, 9, 6), s1 = Day(2004, 9, 20), s2 = Day(2004, 10, 18);
+    WriteMain(QStringLiteral("Main"));
+    WriteS(1, QStringLiteral("One"));
+    WriteS(2, QStringLiteral("Two"));
+    WriteList({s0, s1, s2});
+    ASSERT_TRUE(QDir().mkpath(userFolder + QStringLiteral("S3.dfd")));  // no file can be copied there
+    Open(2004, 10, 6);
+
+    EditMonday(QStringLiteral("Edited"));
+    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("Copy file error!")});
+    EXPECT_EQ(SSubject(1), QStringLiteral("One"));
+    EXPECT_EQ(SSubject(2), QStringLiteral("Two"));
+    EXPECT_EQ(ListLines(), (QStringList{QString::number(s0), QString::number(s1), QString::number(s2)}));
+    EXPECT_EQ(form->PendingPeriodStart, Day(2004, 10, 4));
+    EXPECT_TRUE(form->TimetableModified);
+    EXPECT_TRUE(form->Save1->Enabled());
+    EXPECT_FALSE(QFile::exists(userFolder + QStringLiteral("fagl.txt")));
+
+    ASSERT_TRUE(QDir(userFolder).rmdir(QStringLiteral("S3.dfd")));
+    Application->CallHandler([&] { form->Save1->Click(); });
+    EXPECT_EQ(SSubject(2), QStringLiteral("Edited"));
+    EXPECT_EQ(SSubject(3), QStringLiteral("Two"));
+    EXPECT_EQ(ListLines().size(), 4);
+    EXPECT_FALSE(form->Save1->Enabled());
+}
+
+TEST_F(SavingTest, EditInTheFirstWeekOf1970IsSavedIntoTheLoadedPeriod)
+{
+    WriteMain(QStringLiteral("Main"));
+    WriteList({1});
+    Open(1970, 1, 1);  // a Thursday; its Monday lies in 1969
+    EditMonday(QStringLiteral("Edited"));
+    EXPECT_EQ(form->PendingPeriodStart, -1);
+    EXPECT_EQ(MainSubject(), QStringLiteral("Edited"));
+    EXPECT_EQ(ListLines(), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(SavingTest, ListOf205LinesGivesATableOf200Periods)
+{
+    const int base = Day(2000, 1, 3);  // a Monday
+    std::vector<int> starts;
+    for (int i = 0; i < 205; ++i)
+        starts.push_back(base + 7 * i);
+    WriteMain(QStringLiteral("Main"));
+    WriteList(starts);
+    WriteS(199, QStringLiteral("Last"));
+    WriteS(202, QStringLiteral("Unused"));
+
+    const QDate shown = QDate(2000, 1, 5).addDays(7 * 202);
+    Open(shown.year(), shown.month(), shown.day());
+    EXPECT_EQ(form->frada.count, 200);
+    EXPECT_EQ(form->LoadedPeriod, 199);
+    EXPECT_EQ(form->DayRecords[0].subject[0], QStringLiteral("Last"));
+}
+
+TEST_F(SavingTest, MissingPeriodFileShowsTheLinesThatWereInTheBuffer)
+{
+    const int s0 = Day(2004, 9, 6), s1 = Day(2004, 9, 20);
+    WriteMain(QStringLiteral("Main"));
+    WriteList({s0, s1});
+    Open(2004, 9, 8);
+    ASSERT_EQ(form->LoadedPeriod, 0);
+
+    GoTo(2004, 9, 22);
+    EXPECT_EQ(form->LoadedPeriod, 1);
+    EXPECT_EQ(form->LessonPanels[0][0]->Caption(), QStringLiteral("Main"));
+    EXPECT_EQ(form->SchoolClassName, QStringLiteral("7b"));
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SavingTest, BadStartLineIsReportedAndTheDaysBeforeItKeepTheFileValues)
+{
+    WriteMain(QStringLiteral("Main"));
+    TStringList damaged;
+    damaged.LoadFromFile(programFolder + QStringLiteral("Team.dfd"));
+    damaged.Put(document::StartLine(2), QStringLiteral("x8"));
+    damaged.SaveToFile(programFolder + QStringLiteral("Team.dfd"));
+    WriteList({Day(2004, 9, 6)});
+
+    Open(2004, 9, 8);
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].kind, MessageKind::Exception);
+    EXPECT_EQ(RecordedMessages()[0].text, QStringLiteral("'x8' is not a valid integer value"));
+    EXPECT_EQ(form->DayRecords[0].subject[0], QStringLiteral("Main"));
+    EXPECT_EQ(form->DayRecords[1].start, 800);
+    EXPECT_EQ(form->DayRecords[1].subject[0], QStringLiteral("Empty"));
+    for (int d = 2; d < 5; ++d) {
+        EXPECT_EQ(form->DayRecords[d].start, 0);
+        EXPECT_TRUE(form->DayRecords[d].subject[0].isEmpty());
+    }
+    EXPECT_TRUE(form->LessonPanels[0][0]->Caption().isEmpty());  // the grid is not refilled
+
+    // An edit then rewrites the file; what could not be read is kept beside it.
+    EditMonday(QStringLiteral("Edited"));
+    EXPECT_EQ(MainSubject(), QStringLiteral("Edited"));
+    EXPECT_EQ(Lines(programFolder + QStringLiteral("Team.dfd.damaged")).value(document::StartLine(2)),
+              QStringLiteral("x8"));
+}
+
+TEST_F(SavingTest, EverySaveMergesTheGridIntoTheCatalogueOfTheOpenTimetable)
+{
+    WriteMain(QStringLiteral("Main"));
+    WriteList({Day(2004, 9, 6)});
+    TStringList known(QStringList{"Art", "R1", "T1", "Bio", "R2", "T2", "surplus"});
+    known.SaveToFile(userFolder + QStringLiteral("fagl.txt"));
+    Open(2004, 9, 8);
+
+    document::ClearDayRecords(form->DayRecords);
+    form->DayRecords[0].subject[1] = QStringLiteral("Bio");
+    form->DayRecords[0].room[1] = QStringLiteral("R8");
+    form->DayRecords[0].teacher[1] = QStringLiteral("T8");
+    form->DayRecords[1].subject[0] = QStringLiteral("Art");
+    form->DayRecords[1].room[0] = QStringLiteral("R9");
+    form->DayRecords[1].teacher[0] = QStringLiteral("T9");
+    form->DayRecords[0].room[0] = QStringLiteral("M1");
+    form->DayRecords[0].teacher[0] = QStringLiteral("MT");
+    EditMonday(QStringLiteral("Math"));
+    EXPECT_EQ(Lines(userFolder + QStringLiteral("fagl.txt")),
+              (QStringList{"Math", "M1", "MT", "Art", "R9", "T9", "Bio", "R8", "T8", "surplus"}));
+
+    // Another timetable merges into its own catalogue only.
+    const QString other = programFolder + QStringLiteral("Other/");
+    ASSERT_TRUE(QDir().mkpath(other));
+    WritePeriod(programFolder + QStringLiteral("Other.dfd"), QStringLiteral("Chess"));
+    TStringList(QStringList{QString::number(Day(2004, 9, 6))}).SaveToFile(other + QStringLiteral("fratil.dfd"));
+    Open(2004, 9, 8, QStringLiteral("Other"));
+    ASSERT_EQ(form->UserFolder, other);
+    EditMonday(QStringLiteral("Chess"));
+    EXPECT_EQ(Lines(other + QStringLiteral("fagl.txt")),
+              (QStringList{"Empty", "", "", "Chess", "", ""}));
+}
+
+}  // namespace

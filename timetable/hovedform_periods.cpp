@@ -1,0 +1,319 @@
+// The main window's document, lesson grid, periods and saving, week notes and the
+// lesson catalogue merge.
+#include "timetable/hovedform.h"
+
+#include "platform/msgbox.h"
+#include "platform/sysutils.h"
+#include "timetable/catalogue.h"
+#include "timetable/dates.h"
+#include "timetable/document.h"
+#include "timetable/lessongrid.h"
+#include "timetable/periods.h"
+#include "timetable/weeknotes.h"
+
+namespace {
+
+// Sets a flag for a scope and gives it back its value afterwards, also when a file
+// read throws: a flag left set would keep every later change of the notes unsaved.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = was_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
+}  // namespace
+
+// ---- The document ----------------------------------------------------------------------
+
+void TForm1::TimetableToLines()
+{
+    document::TimetableToLines(DayRecords, SchoolClassName, Memo1);
+}
+
+void TForm1::LinesToTimetable()
+{
+    document::LinesToTimetable(Memo1, DayRecords);
+}
+
+void TForm1::ClearTimetable()
+{
+    document::ClearTimetable(DayRecords);
+}
+
+// ---- The lesson grid -----------------------------------------------------------------------
+
+void TForm1::FillLessonGrid()
+{
+    const lessongrid::GridOrder order = lessongrid::RankLessonDays(DayRecords);
+    for (int d = 0; d < document::DayCount; ++d) {
+        const int shift = order.shift[d];
+        RowShift[d] = shift;
+        for (int r = 0; r < document::SlotCount; ++r) {
+            TPanel* cell = LessonPanels[d][r];
+            if (!cell)
+                continue;
+            cell->SetCaption(lessongrid::CellCaption(DayRecords[d], shift, r));
+            const int slot = lessongrid::SlotForRow(shift, r);
+            if (slot < 0)
+                continue;
+            const bool green = WeekHomework && WeekHomework->hasHomework(d, slot);
+            cell->Font().SetColor(green ? clGreen : clBlack);
+        }
+    }
+    if (TimetableModified) {
+        Save1->SetEnabled(true);
+        BitBtn2->SetEnabled(true);
+    }
+}
+
+void TForm1::ClearLessonGrid()
+{
+    document::ClearDayRecords(DayRecords);
+    for (int d = 0; d < document::DayCount; ++d)
+        for (int r = 0; r < document::SlotCount; ++r)
+            if (TPanel* cell = LessonPanels[d][r]) {
+                cell->SetColor(clWhite);
+                cell->SetCaption(QString());
+            }
+}
+
+void TForm1::LessonPanelClick(TObject* Sender)
+{
+    int column = 0;
+    int row = 0;
+    TPanel* clicked = nullptr;
+    for (int d = 0; d < document::DayCount && !clicked; ++d)
+        for (int r = 0; r < document::SlotCount; ++r)
+            if (LessonPanels[d][r] && LessonPanels[d][r] == Sender) {
+                clicked = LessonPanels[d][r];
+                column = d + 1;
+                row = r;
+                break;
+            }
+    if (!clicked)
+        return;
+
+    SelectedLessonPanel = clicked;
+    for (int d = 0; d < document::DayCount; ++d)
+        for (int r = 0; r < document::SlotCount; ++r)
+            if (LessonPanels[d][r])
+                LessonPanels[d][r]->SetColor(clWhite);
+    clicked->SetColor(clBtnFace);
+
+    if (!clicked->Caption().isEmpty()) {
+        for (TMenuItem* item : {moedetid1, Lesson1, Delete1, Insert1, Add1, moedetid2, Lesson2,
+                                Delete2, Insert2, Add2})
+            item->SetEnabled(true);
+        ShowLessonDetails(column, row);
+    } else {
+        if (TimetableOpen) {
+            Add1->SetEnabled(true);
+            Add2->SetEnabled(true);
+        }
+        for (TMenuItem* item : {moedetid1, Lesson1, Delete1, Insert1, moedetid2, Lesson2, Delete2, Insert2})
+            item->SetEnabled(false);
+        for (TButton* button : {HomeworkButton, LinksButton, TeacherButton, StudentsButton})
+            button->SetEnabled(false);
+        SelectedCell.Col = column;
+        SelectedCell.Row = row;
+    }
+    SelectLessonDate();
+}
+
+void TForm1::LessonPanelMouseUp(TObject* Sender, TMouseButton, TShiftState, int, int)
+{
+    LessonPanelClick(Sender);
+}
+
+void TForm1::SelectLessonDate()
+{
+    const int c = SelectedCell.Col;
+    if (c < 1 || c > document::DayCount)
+        return;
+    const int day = StrToInt(DayNumberLabels[c - 1]->Caption().trimmed());
+    const int year = StrToInt(YearLabels[c - 1]->Caption().trimmed());
+    // A header whose month name matches none keeps the shown month.
+    int month = ShownDate.Month;
+    const QString monthName = MonthLabels[c - 1]->Caption();
+    for (int m = 1; m <= 12; ++m)
+        if (DayMonthNames[25 + m] == monthName)
+            month = m;
+    ShownDate.Year = static_cast<unsigned short>(year);
+    ShownDate.Month = static_cast<unsigned short>(month);
+    ShownDate.Day = static_cast<unsigned short>(day);
+    ShowDay(day);
+}
+
+void TForm1::ShowLessonDetails(int column, int row)
+{
+    if (column < 1 || column > document::DayCount)
+        return;
+    const document::skemadag& day = DayRecords[column - 1];
+    const int slot = lessongrid::SlotForRow(RowShift[column - 1], row);
+    if (slot < 0 || slot >= document::SlotCount)
+        return;
+    const QString dayName = DayNameLabels[column - 1]->Caption();
+    DetailCaption->SetCaption(StartTimeText + dayName + QLatin1Char(' ') + FormatStartTime(day.start));
+    DetailLabels[0]->SetCaption(day.subject[slot]);
+    DetailLabels[2]->SetCaption(day.teacher[slot]);
+    DetailLabels[4]->SetCaption(day.room[slot]);
+    for (TButton* button : {HomeworkButton, LinksButton, TeacherButton, StudentsButton})
+        button->SetEnabled(true);
+    SelectedCell.Col = column;
+    SelectedCell.Row = slot;
+    HomeworkButton->SetHint(HomeworkForText + dayName + QStringLiteral(", ") + day.subject[slot]);
+    LinksButton->SetHint(LinksForText + day.subject[slot]);
+    TeacherButton->SetHint(TeacherInfoText + day.subject[slot]);
+    for (TButton* button : {HomeworkButton, LinksButton, TeacherButton})
+        button->SetShowHint(true);
+}
+
+QString TForm1::FormatStartTime(int hhmm)
+{
+    return lessongrid::FormatStartTime(hhmm);
+}
+
+// ---- Periods -----------------------------------------------------------------------------
+
+void TForm1::ClearPeriodTable()
+{
+    periods::ClearPeriodTable(frada);
+}
+
+void TForm1::BuildPeriodTable()
+{
+    periods::BuildPeriodTable(frada, Memo3, Caption());
+}
+
+void TForm1::ComputeWeekStart()
+{
+    Dato1->SetEnabled(true);
+    PendingPeriodStart = periods::WeekStartDayNumber(ShownDate.Year, ShownDate.Month, ShownDate.Day);
+}
+
+void TForm1::LoadPeriodForDate()
+{
+    if (!TimetableOpen)
+        return;
+    // Queued user actions may run here, before the period is chosen.
+    Application->ProcessMessages();
+    const int k = dates::DayNumber(ShownDate.Year, ShownDate.Month, ShownDate.Day);
+    LoadWeekNotes();
+    const int chosen = periods::ChoosePeriod(frada, k);
+    if (chosen == LoadedPeriod)
+        return;
+
+    ClearLessonGrid();
+    LoadedPeriod = chosen;
+    // A missing period file loads nothing: the buffer's lines are read as the period.
+    if (chosen == 0) {
+        document::LoadLinesIfPresent(ProgramFolder + frada.fileName[0], Memo1);
+    } else {
+        document::LoadLinesIfPresent(UserFolder + frada.fileName[chosen], Memo1);
+        Dato1->SetEnabled(true);
+    }
+    LinesToTimetable();
+    FillLessonGrid();
+    StudentsButton->SetEnabled(true);
+    SchoolClassName = document::ClassNameFromLines(Memo1);
+    Panel1->SetCaption(SchoolClassName);
+    TimetableModified = false;
+    BitBtn2->SetEnabled(false);
+    Save1->SetEnabled(false);
+    SaveAs1->SetEnabled(false);
+    if (SelectedLessonPanel)
+        LessonPanelClick(SelectedLessonPanel);
+}
+
+// ---- Saving ------------------------------------------------------------------------------
+
+void TForm1::Save1Click(TObject*)
+{
+    TimetableModified = false;
+    Save1->SetEnabled(false);
+    SaveAs1->SetEnabled(false);
+    BitBtn2->SetEnabled(false);
+
+    // A change that did not reach its file stays marked, so Save can take it again.
+    auto keepPending = [this] {
+        TimetableModified = true;
+        Save1->SetEnabled(true);
+        BitBtn2->SetEnabled(true);
+    };
+
+    if (NotesModified) {
+        weeknotes::SaveWeekNotes(UserFolder + NotesFileName, NotesMemo->Text(), NotesMemo->Lines());
+        NotesModified = false;
+    }
+
+    if (WriteWholeTimetable) {
+        TimetableToLines();
+        WriteWholeTimetable = false;
+        Memo1.SaveToFile(TimetablePath);
+        Memo3.SaveToFile(UserFolder + periods::PeriodListFileName());
+    }
+
+    TimetableToLines();
+    const periods::PeriodFolders folders{ProgramFolder, UserFolder, TimetablePath};
+    periods::SaveOutcome outcome;
+    try {
+        outcome = periods::SavePeriod(frada, LoadedPeriod, PendingPeriodStart, Memo3, Memo1, folders);
+    } catch (...) {
+        keepPending();
+        throw;
+    }
+    if (outcome.copyFailed) {
+        Application->MessageBox(CopyFileErrorText, Application->Title(), MB_OK);
+        keepPending();
+        return;
+    }
+    if (!outcome.documentWritten) {
+        keepPending();
+        return;
+    }
+
+    UpdateLessonCatalogue();
+}
+
+// ---- Week notes ----------------------------------------------------------------------------
+
+void TForm1::LoadWeekNotes()
+{
+    NotesMemo->SetEnabled(true);
+    NotesFileName = weeknotes::NotesFileName(ShownDate.Year, ShownWeek);
+    NotesMemo->SetHint(NotesWeekText + QString::number(ShownWeek));
+    // Filling the memo is no change of the notes: nothing is saved for it.
+    FlagScope loading(LoadingTimetable);
+    if (!document::LoadLinesIfPresent(UserFolder + NotesFileName, NotesMemo->Lines()))
+        NotesMemo->Clear();
+}
+
+void TForm1::NotesChange(TObject*)
+{
+    if (LoadingTimetable)
+        return;
+    Save1->SetEnabled(true);
+    SaveAs1->SetEnabled(true);
+    BitBtn2->SetEnabled(true);
+    NotesModified = true;
+    TimetableModified = true;
+    Save1Click(nullptr);
+}
+
+// ---- The lesson catalogue ------------------------------------------------------------------
+
+int TForm1::FindCatalogueEntry(const QString& subject)
+{
+    return catalogue::FindCatalogueEntry(Memo4, subject);
+}
+
+void TForm1::UpdateLessonCatalogue()
+{
+    catalogue::UpdateLessonCatalogue(UserFolder + catalogue::CatalogueFileName(), Memo4, DayRecords);
+}

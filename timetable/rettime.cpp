@@ -1,0 +1,88 @@
+#include "timetable/rettime.h"
+
+#include "platform/msgbox.h"
+#include "timetable/catalogue.h"
+#include "timetable/hovedform.h"
+#include "timetable/nytskema.h"
+
+TForm11* Form11 = nullptr;
+
+TForm11::TForm11(TComponent* Owner) : TForm(Owner)
+{
+    SetName(QStringLiteral("Form11"));
+    SetCaption(QStringLiteral("Form11"));
+    SetBorderStyle(bsSizeToolWin);
+    SetHelpContext(100);
+    SetPosition(poScreenCenter);
+    SetClientWidth(193);
+    SetClientHeight(169);
+
+    auto label = [this](const char* name, int top) {
+        auto* l = new TLabel(this);
+        l->SetName(QString::fromLatin1(name));
+        l->SetParent(this);
+        l->SetBounds(8, top, 60, 13);
+        l->SetCaption(l->Name());
+        return l;
+    };
+    auto edit = [this](const char* name, int top) {
+        auto* e = new TEdit(this);
+        e->SetName(QString::fromLatin1(name));
+        e->SetParent(this);
+        e->SetBounds(8, top, 177, 21);
+        return e;
+    };
+
+    // Created in tab order: subject, room, teacher, OK, Cancel.
+    Label1 = label("Label1", 4);
+    ComboBox1 = new TComboBox(this);
+    ComboBox1->SetName(QStringLiteral("ComboBox1"));
+    ComboBox1->SetParent(this);
+    ComboBox1->SetBounds(8, 20, 177, 21);
+    ComboBox1->SetStyle(csDropDown);
+    ComboBox1->OnChange = [this](TObject* s) { ComboBox1Change(s); };
+    ComboBox1->OnKeyUp = [this](TObject* s, WORD& k, TShiftState sh) { ComboBox1KeyUp(s, k, sh); };
+    Label2 = label("Label2", 46);
+    Edit2 = edit("Edit2", 62);
+    Label3 = label("Label3", 88);
+    Edit3 = edit("Edit3", 104);
+
+    Button1 = new TButton(this);
+    Button1->SetName(QStringLiteral("Button1"));
+    Button1->SetParent(this);
+    Button1->SetBounds(8, 136, 75, 25);
+    Button1->SetCaption(QStringLiteral("OK"));
+    Button1->SetModalResult(mrYes);
+    Button1->SetDefault(true);
+
+    Button2 = new TButton(this);
+    Button2->SetName(QStringLiteral("Button2"));
+    Button2->SetParent(this);
+    Button2->SetBounds(110, 136, 75, 25);
+    Button2->SetCaption(QStringLiteral("Cancel"));
+    Button2->SetModalResult(mrCancel);
+    Button2->SetCancel(true);
+
+    SetActiveControl(ComboBox1);
+}
+
+void TForm11::ComboBox1Change(TObject*)
+{
+    if (!Form1)
+        return;
+    // The last record of the subject counts; with none, room and teacher stay as typed.
+    QString room;
+    QString teacher;
+    if (catalogue::LookupCatalogue(Form1->Memo4, ComboBox1->Text(), room, teacher)) {
+        Edit2->SetText(room);
+        Edit3->SetText(teacher);
+    }
+}
+
+void TForm11::ComboBox1KeyUp(TObject*, WORD&, TShiftState)
+{
+    const QString before = ComboBox1->Text();
+    const QString after = ApplyCharacterRule(before, false, [](const QString& message) { ShowMessage(message); });
+    if (after != before)
+        ComboBox1->SetText(after);
+}

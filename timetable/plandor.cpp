@@ -1,2 +1,85 @@
-#include <cstdio>
-int main() { return 0; }
+// The timetable program: creates every form, main window first, and runs the message loop
+// until the main window closes.
+#include "platform/forms.h"
+#include "platform/help.h"
+#include "timetable/datovaelg.h"
+#include "timetable/elev.h"
+#include "timetable/ferieunit.h"
+#include "timetable/gemdialog.h"
+#include "timetable/hovedform.h"
+#include "timetable/klasse.h"
+#include "timetable/laere.h"
+#include "timetable/lektier.h"
+#include "timetable/linkform.h"
+#include "timetable/nytskema.h"
+#include "timetable/rettid.h"
+#include "timetable/rettime.h"
+#include "timetable/spoergeform.h"
+
+#include <QFile>
+#include <exception>
+
+namespace {
+
+// With QUORVEL_TRACE_FORMS naming a file, the main window's start and closing events are
+// appended to it one a line, so a session's end can be followed from outside.
+void TraceMainFormEvents()
+{
+    const QString trace = qEnvironmentVariable("QUORVEL_TRACE_FORMS");
+    if (trace.isEmpty())
+        return;
+    auto note = [trace](const char* event) {
+        QFile f(trace);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+            f.write(QByteArray(event) + '\n');
+    };
+    TNotifyEvent show = Form1->OnShow;
+    Form1->OnShow = [show, note](TObject* s) {
+        show(s);
+        note("FormShow");
+    };
+    TCloseQueryEvent query = Form1->OnCloseQuery;
+    Form1->OnCloseQuery = [query, note](TObject* s, bool& c) {
+        note("FormCloseQuery");
+        query(s, c);
+    };
+    TCloseEvent close = Form1->OnClose;
+    Form1->OnClose = [close, note](TObject* s, TCloseAction& a) {
+        note("FormClose");
+        close(s, a);
+    };
+}
+
+}  // namespace
+
+int WinMain(int argc, char** argv)
+{
+    try {
+        Application->Initialize(argc, argv);
+        InstallHelpSystem();
+        Application->CreateForm(Form1);
+        Application->CreateForm(Form3);
+        Application->CreateForm(Form4);
+        Application->CreateForm(Form5);
+        Application->CreateForm(Form6);
+        Application->CreateForm(Form7);
+        Application->CreateForm(Form8);
+        Application->CreateForm(Form9);
+        Application->CreateForm(Form10);
+        Application->CreateForm(Form11);
+        Application->CreateForm(Form12);
+        Application->CreateForm(FerieForm);
+        Application->CreateForm(newtime);
+        TraceMainFormEvents();
+        Application->Run();
+    } catch (const std::exception& e) {
+        Application->ShowException(e);
+    }
+    Application->Finalize();
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return WinMain(argc, argv);
+}

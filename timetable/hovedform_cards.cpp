@@ -1,0 +1,146 @@
+// The main window's address cards (teacher, school, classmates), the subject's links and
+// the class name.
+#include "timetable/hovedform.h"
+
+#include "timetable/cards.h"
+#include "timetable/elev.h"
+#include "timetable/klasse.h"
+#include "timetable/laere.h"
+#include "timetable/linkform.h"
+
+namespace {
+
+// The selected cell names a lesson slot of the grid.
+bool ValidCell(const TSelectedCell& cell)
+{
+    return cell.Col >= 1 && cell.Col <= document::DayCount && cell.Row >= 0
+           && cell.Row < document::SlotCount;
+}
+
+}  // namespace
+
+// Fills the card dialog from the card file at path, or with empty fields when there is none.
+static void LoadCard(TForm1* form, const QString& path)
+{
+    QStringList fields;
+    if (form->FilePresent(path)) {
+        form->Memo2.LoadFromFile(path);
+        fields = cards::CardFields(form->Memo2);
+    } else {
+        TStringList none;
+        fields = cards::CardFields(none);
+    }
+    for (int i = 0; i < cards::CardLineCount; ++i)
+        Form7->Field(i)->SetText(fields[i]);
+}
+
+// Shows the card dialog; OK writes its seven fields to path.
+static void StoreCard(TForm1* form, const QString& path)
+{
+    form->Memo2.Clear();
+    if (Form7->ShowModal() != mrYes)
+        return;
+    QStringList fields;
+    for (int i = 0; i < cards::CardLineCount; ++i)
+        fields << Form7->Field(i)->Text();
+    cards::AppendCard(fields, form->Memo2);
+    form->Memo2.SaveToFile(path);
+}
+
+void TForm1::TeacherClick(TObject* Sender)
+{
+    if (Caption() == UntitledCaption) {
+        SaveAs1Click(Sender);
+        return;
+    }
+    if (!ValidCell(SelectedCell))
+        return;
+    const document::skemadag& day = DayRecords[SelectedCell.Col - 1];
+    const QString subject = day.subject[SelectedCell.Row];
+    const QString teacher = day.teacher[SelectedCell.Row];
+    const QString path = UserFolder + cards::TeacherCardFileName(subject);
+    LoadCard(this, path);
+    Form7->SetCaption(QStringLiteral(" Teacher - ") + cards::TitleStem(Caption()) + subject
+                      + QStringLiteral(" - ") + teacher);
+    StoreCard(this, path);
+}
+
+void TForm1::Skole1Click(TObject* Sender)
+{
+    if (Caption() == UntitledCaption) {
+        SaveAs1Click(Sender);
+        return;
+    }
+    const QString path = UserFolder + cards::SchoolCardFileName();
+    LoadCard(this, path);
+    Form7->SetCaption(QStringLiteral(" ") + InformationSchoolText);
+    StoreCard(this, path);
+}
+
+void TForm1::StudentsClick(TObject* Sender)
+{
+    if (Caption() == UntitledCaption) {
+        SaveAs1Click(Sender);
+        return;
+    }
+    const QString path = UserFolder + cards::ClassmatesFileName(Caption());
+    Form8->ListBox1->Clear();
+    if (FilePresent(path)) {
+        Memo2.LoadFromFile(path);
+        for (const QString& name : cards::ClassmateNames(Memo2))
+            Form8->ListBox1->Items().Add(name);
+    } else {
+        Memo2.Clear();
+    }
+    const QString stem = cards::TitleStem(Caption());
+    Form8->SetCaption(QStringLiteral(" Students - ") + stem);
+    Form7->SetCaption(QStringLiteral(" ") + StudentsButton->Caption() + QStringLiteral(" - ") + stem);
+    if (Form8->ShowModal() == mrYes)
+        Memo2.SaveToFile(path);
+}
+
+void TForm1::LinksClick(TObject* Sender)
+{
+    if (Caption() == UntitledCaption) {
+        SaveAs1Click(Sender);
+        return;
+    }
+    if (!ValidCell(SelectedCell))
+        return;
+    const QString subject = DayRecords[SelectedCell.Col - 1].subject[SelectedCell.Row];
+    const QString path = UserFolder + cards::LinkFileName(subject);
+    TStrings& links = Form6->ListBox1->Items();
+    if (FilePresent(path))
+        links.LoadFromFile(path);
+    Form6->SetCaption(QStringLiteral(" Links - ") + cards::TitleStem(Caption()) + subject);
+    // The list is emptied after every showing, also when writing fails.
+    struct EmptyList {
+        TStrings& links;
+        ~EmptyList() { links.Clear(); }
+    } emptyAfter{links};
+    if (Form6->ShowModal() != mrYes)
+        return;
+    if (links.Count() == 0) {
+        if (FilePresent(path))
+            EraseFile(path);
+    } else {
+        links.SaveToFile(path);
+    }
+}
+
+void TForm1::klasse1Click(TObject*)
+{
+    Form12->Edit1->SetText(SchoolClassName);
+    if (Form12->ShowModal() != mrYes)
+        return;
+    SchoolClassName = Form12->Edit1->Text();
+    Panel1->SetCaption(SchoolClassName);
+    TimetableModified = true;
+    Save1Click(nullptr);
+}
+
+void TForm1::Panel1Click(TObject*)
+{
+    if (TimetableOpen)
+        klasse1Click(nullptr);
+}

@@ -10,7 +10,6 @@
 #include "timetable/document.h"
 #include "timetable/gemdialog.h"
 #include "timetable/hovedform.h"
-#include "timetable/periods.h"
 #include "timetable/spoergeform.h"
 
 #include <QDir>
@@ -100,28 +99,12 @@ protected:
     QString MainSubject() const { return MondaySubject(programFolder + QStringLiteral("Team.dfd")); }
     QString SSubject(int n) const { return MondaySubject(userFolder + QStringLiteral("S%1.dfd").arg(n)); }
 
-    // Makes a timetable of the program folder the open one, with the date shown, the way
-    // opening a timetable does: its period list, its table, the period of the date, the
-    // views. Runs through the application's dispatch, so an exception ends in the
-    // exception box.
+    // Opens a timetable of the program folder with the date shown. Runs through the
+    // application's dispatch, so an exception ends in the exception box.
     void Open(int y, int m, int d, const QString& name = QStringLiteral("Team"))
     {
         SetShown(y, m, d);
-        Application->CallHandler([&] {
-            form->LoadingTimetable = true;
-            form->TimetablePath = programFolder + name + QStringLiteral(".dfd");
-            form->SetCaption(name + QStringLiteral(".dfd"));
-            form->TimetableOpen = true;
-            form->ClearPeriodTable();
-            form->WeekFilesActive = true;
-            form->UserFolder = programFolder + name + QStringLiteral("/");
-            periods::LoadPeriodList(form->UserFolder, form->Memo3);
-            form->BuildPeriodTable();
-            form->LoadedPeriod = -1;
-            form->LoadPeriodForDate();
-            form->LoadingTimetable = false;
-            form->ShowWeekColumn(y, m, d);
-        });
+        Application->CallHandler([&] { form->OpenTimetable(programFolder + name + QStringLiteral(".dfd")); });
     }
 
     // A change of the shown date as the navigation makes it.

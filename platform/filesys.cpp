@@ -273,13 +273,32 @@ bool SetCurrentDir(const QString& path)
     return !path.isEmpty() && QDir::setCurrent(path);
 }
 
+namespace {
+
+std::optional<QStringList>& fixedDrivesOverride()
+{
+    static std::optional<QStringList> roots;
+    return roots;
+}
+
+}  // namespace
+
+void SetFixedDrivesForTest(const std::optional<QStringList>& roots)
+{
+    fixedDrivesOverride() = roots;
+}
+
 QStringList FixedDrives()
 {
+    if (fixedDrivesOverride())
+        return *fixedDrivesOverride();
     return {QStringLiteral("/")};
 }
 
 int GetDriveType(const QString& root)
 {
+    if (fixedDrivesOverride() && fixedDrivesOverride()->contains(root))
+        return DRIVE_FIXED;
     if (root == QLatin1String("/"))
         return DRIVE_FIXED;
     return DirectoryExists(root) ? DRIVE_UNKNOWN : DRIVE_NO_ROOT_DIR;

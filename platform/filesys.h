@@ -81,3 +81,6 @@ constexpr int DRIVE_NO_ROOT_DIR = 1;
 constexpr int DRIVE_FIXED = 3;
 QStringList FixedDrives();
 int GetDriveType(const QString& root);
+// Replaces the fixed drives (folders standing in as drive roots, in drive order) until
+// reset with std::nullopt.
+void SetFixedDrivesForTest(const std::optional<QStringList>& roots);

@@ -1,0 +1,436 @@
+#include "setup/Unit1.h"
+
+#include "platform/filesys.h"
+#include "platform/msgbox.h"
+#include "platform/shell.h"
+#include "platform/shelllink.h"
+#include "setup/regunit2.h"
+#include "setup/setupimages.h"
+#include "setup/vlgdir.h"
+
+#include <QDir>
+
+#include <limits>
+
+TForm1* Form1 = nullptr;
+
+QString ProgramDir;
+QString LinkDir;
+QString SourceDir;
+QString ProgramLinkName;
+QString ReadmeLinkName;
+QString HelpLinkName;
+int PageIndex = 0;
+int InstalledVersion = 0;
+int ThisVersion = 121;
+bool ProgramEnding = false;
+
+const char* const ProductWebAddress = "www.quorvel.example";
+
+namespace {
+
+#ifdef _WIN32
+const char* const TrayProgram = "notivo.exe";
+const char* const TimetableProgram = "\\plandor.exe";
+const char* const Uninstaller = "\\unvexa.exe";
+const char* const TrayFile = "\\notivo.exe";
+const char* const LinkSuffix = ".lnk";
+#else
+const char* const TrayProgram = "notivo";
+const char* const TimetableProgram = "/plandor";
+const char* const Uninstaller = "/unvexa";
+const char* const TrayFile = "/notivo";
+const char* const LinkSuffix = ".desktop";
+#endif
+const char* const HelpFile = "/TIMETABLE1.hlp";
+const char* const NamesFile = "/sp06.txt";
+const char* const ReadmeFile = "/readme.txt";
+
+const char* const MissingSourceText = "Can't locate source files, program terminates now!";
+
+struct CopyStep {
+    const char* file;
+    const QString* linkName;  // none: no shortcut after the copy
+    const char* description;
+};
+
+// Everything an installation copies, in order, with the shortcut made after each copy.
+const CopyStep InstallSteps[] = {
+    {TrayFile, nullptr, nullptr},
+    {TimetableProgram, &ProgramLinkName, "School Time Table"},
+    {HelpFile, &HelpLinkName, "Help for Quorvel"},
+    {NamesFile, nullptr, nullptr},
+    {ReadmeFile, &ReadmeLinkName, "Last minute info"},
+    {Uninstaller, nullptr, nullptr},
+};
+
+// What an update replaces: the timetable program, its help, the readme and the uninstaller.
+const CopyStep UpdateSteps[] = {
+    {TimetableProgram, nullptr, nullptr},
+    {HelpFile, &HelpLinkName, "Help for Quorvel"},
+    {ReadmeFile, &ReadmeLinkName, "Last minute info"},
+    {Uninstaller, nullptr, nullptr},
+};
+
+const char* const DisclaimerLines[] = {
+    "THIS SOFTWARE IS SUPPLIED AS IS, WITHOUT ANY WARRANTY OF ANY KIND,",
+    "EXPRESSED OR IMPLIED, INCLUDING THE WARRANTIES OF MERCHANTABILITY",
+    "AND FITNESS FOR A PARTICULAR PURPOSE. NO LIABILITY IS ACCEPTED FOR",
+    "ANY DAMAGES, DIRECT OR INDIRECT, THAT RESULT FROM THE USE OF THIS",
+    "SOFTWARE. YOU USE IT ENTIRELY AT YOUR OWN RISK.",
+    "",
+};
+
+// A copied file is left writable for the user (the archive flag has no counterpart here).
+void MakeWritable(const QString& path)
+{
+    const int attr = FileGetAttr(path);
+    if (attr >= 0)
+        FileSetAttr(path, (attr & ~faReadOnly) | faArchive);
+}
+
+// The reader's text for "nothing stored" is no folder.
+bool IsNoFolder(const QString& folder)
+{
+    return folder == QLatin1String("0") || folder.isEmpty();
+}
+
+}  // namespace
+
+void EndProgram()
+{
+    ProgramEnding = true;
+    Application->Terminate();
+}
+
+int LeadingNumber(const QString& text)
+{
+    int i = 0;
+    while (i < text.size() && text[i] == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    qint64 value = 0;
+    for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i) {
+        value = value * 10 + (text[i].unicode() - '0');
+        if (value > std::numeric_limits<int>::max())
+            value = std::numeric_limits<int>::max();
+    }
+    return int(negative ? -value : value);
+}
+
+bool CreateShortcut(const QString& target, const QString& linkPath, const QString& description)
+{
+    return ::CreateShortcut(target, linkPath, description, ProgramDir);
+}
+
+TForm1::TForm1(TComponent* Owner) : TForm(Owner)
+{
+    SetName("Form1");
+    SetCaption("Form1");
+    SetBorderStyle(bsNone);
+    SetBorderIcons(TBorderIcons());
+    SetBounds(200, 108, 489, 305);
+    SetClientWidth(489);
+    SetClientHeight(305);
+    Font().SetName("MS Sans Serif");
+    Font().SetSize(8);
+
+    Panel1 = new TPanel(this);
+    Panel1->SetName("Panel1");
+    Panel1->SetParent(this);
+    Panel1->SetAlign(alClient);
+    Panel1->SetBevelInner(bvLowered);
+    Panel1->SetCaption("");
+
+    Image1 = new TImage(this);
+    Image1->SetName("Image1");
+    Image1->SetParent(Panel1);
+    Image1->SetBounds(2, 2, 485, 301);
+    Image1->SetPicture(WizardBackground(485, 301));
+
+    Label1 = new TLabel(this);
+    Label1->SetName("Label1");
+    Label1->SetParent(Panel1);
+    Label1->SetBounds(24, 216, 88, 13);
+    Label1->SetTransparent(true);
+    Label1->SetCaption("Program placering:");
+
+    Edit1 = new TEdit(this);
+    Edit1->SetName("Edit1");
+    Edit1->SetParent(Panel1);
+    Edit1->SetBounds(24, 232, 433, 21);
+    Edit1->SetReadOnly(true);
+
+    Button1 = new TButton(this);
+    Button1->SetName("Button1");
+    Button1->SetParent(Panel1);
+    Button1->SetBounds(24, 264, 75, 25);
+    Button1->SetCaption(">>> Next");
+    Button1->SetHint("Fortsæt");
+    Button1->SetShowHint(true);
+    Button1->OnClick = [this](TObject* Sender) { Button1Click(Sender); };
+
+    Button2 = new TButton(this);
+    Button2->SetName("Button2");
+    Button2->SetParent(Panel1);
+    Button2->SetBounds(216, 264, 75, 25);
+    Button2->SetCaption("Cancel");
+    Button2->OnClick = [this](TObject* Sender) { Button2Click(Sender); };
+
+    BitBtn1 = new TBitBtn(this);
+    BitBtn1->SetName("BitBtn1");
+    BitBtn1->SetParent(Panel1);
+    BitBtn1->SetBounds(456, 232, 25, 20);
+    BitBtn1->SetCaption("....");
+    BitBtn1->SetHint("Søg");
+    BitBtn1->SetShowHint(true);
+    BitBtn1->OnClick = [this](TObject* Sender) { BitBtn1Click(Sender); };
+
+    Button3 = new TButton(this);
+    Button3->SetName("Button3");
+    Button3->SetParent(Panel1);
+    Button3->SetBounds(120, 264, 75, 25);
+    Button3->SetCaption("<<< Back");
+    Button3->SetHint("Gå tilbage til Programsti");
+    Button3->SetShowHint(true);
+    Button3->SetEnabled(false);
+    Button3->OnClick = [this](TObject* Sender) { Button3Click(Sender); };
+
+    Memo1 = new TMemo(this);
+    Memo1->SetName("Memo1");
+    Memo1->SetParent(Panel1);
+    Memo1->SetBounds(8, 56, 473, 89);
+    for (const char* line : DisclaimerLines)
+        Memo1->Lines().Add(line);
+    Memo1->SetEnabled(false);
+
+    Button4 = new TButton(this);
+    Button4->SetName("Button4");
+    Button4->SetParent(Panel1);
+    Button4->SetBounds(64, 264, 75, 25);
+    Button4->SetCaption("OK");
+    Button4->SetVisible(false);
+    Button4->OnClick = [this](TObject* Sender) { Button4Click(Sender); };
+
+    OnShow = [this](TObject* Sender) { FormShow(Sender); };
+}
+
+void TForm1::FormShow(TObject*)
+{
+    InstalledVersion = 0;
+    ThisVersion = 121;
+    ProgramLinkName = QStringLiteral("/Quorvel") + LinkSuffix;
+    ReadmeLinkName = QStringLiteral("/readme") + LinkSuffix;
+    HelpLinkName = QStringLiteral("/Help") + LinkSuffix;
+    SourceDir = ProgramFolder();
+
+    findsti->ReadDirectory();
+    const QString directory = findsti->Label1->Caption();
+    if (directory != QLatin1String("0")) {
+        InstalledVersion = 10;
+        ProgramDir = directory;
+        findsti->ReadVersion();
+        const QString version = findsti->Label1->Caption();
+        if (version != QLatin1String("0"))
+            InstalledVersion = LeadingNumber(version);
+        if (InstalledVersion < ThisVersion) {
+            ShowUpdatePage();
+        } else {
+            ShowMessage(QStringLiteral("Installed version is higher than this version. Check new version on ")
+                        + ProductWebAddress);
+            EndProgram();
+        }
+        return;
+    }
+
+    PageIndex = 0;
+    // Should the system folders be unreadable, the user's home is offered instead;
+    // the folder can still be chosen with the browse button.
+    findsti->Label1->SetCaption(QDir::homePath());
+    findsti->ReadProgramFilesDir();
+    ProgramDir = PathJoin(findsti->Label1->Caption(), "Quorvel");
+    findsti->ReadProgramsFolder();
+    LinkDir = PathJoin(findsti->Label1->Caption(), "Quorvel");
+    ShowPage(PageIndex);
+}
+
+void TForm1::ShowPage(int page)
+{
+    switch (page) {
+    case 0:
+        Label1->SetCaption("The Program will be placed here:");
+        Edit1->SetText(ProgramDir);
+        Button3->SetEnabled(false);
+        break;
+    case 1:
+        Label1->SetCaption("Create shortcut to the program here:");
+        Edit1->SetText(LinkDir);
+        Button3->SetEnabled(true);
+        break;
+    case 2:
+        Label1->SetCaption("This will only take a few seconds....");
+        Edit1->Hide();
+        BitBtn1->Hide();
+        Button1->Hide();
+        Button2->Hide();
+        Button3->Hide();
+        RunInstall();
+        EndProgram();
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::ShowUpdatePage()
+{
+    Label1->SetCaption("Update to version 1.2");
+    Edit1->Hide();
+    BitBtn1->Hide();
+    Button1->Hide();
+    Button3->Hide();
+    Button4->Show();
+}
+
+void TForm1::Button1Click(TObject*)
+{
+    if (PageIndex == 1) {
+        LinkDir = Edit1->Text();
+        PageIndex = 2;
+        ShowPage(2);
+    } else if (PageIndex == 0) {
+        ProgramDir = Edit1->Text();
+        PageIndex = 1;
+        ShowPage(1);
+    }
+}
+
+void TForm1::Button3Click(TObject*)
+{
+    PageIndex = PageIndex - 1;
+    LinkDir = Edit1->Text();
+    ShowPage(PageIndex);
+}
+
+void TForm1::Button2Click(TObject*)
+{
+    EndProgram();
+}
+
+void TForm1::BitBtn1Click(TObject*)
+{
+    if (Dirbox->ShowModal() == mrOk)
+        Edit1->SetText(PathJoin(Dirbox->StatusBar1->SimpleText(), "Quorvel"));
+}
+
+bool TForm1::AnyFileMatches(const QString& pattern)
+{
+    for (const TSearchRec& entry : FindFiles(pattern, 0))
+        if (!(entry.Attr & (faDirectory | faHidden | faSysFile | faVolumeID)))
+            return true;
+    return false;
+}
+
+void TForm1::RunInstall()
+{
+    if (!AnyFileMatches(PathJoin(SourceDir, "*.*"))) {
+        ShowMessage(MissingSourceText);
+        EndProgram();
+        return;
+    }
+    CreateDir(ProgramDir);
+    CreateDir(LinkDir);
+    CopyFilesAndRegister();
+    if (ProgramEnding)
+        return;
+    ShowMessage("Program is installed!");
+    StartTrayProgram();
+    EndProgram();
+}
+
+void TForm1::CopyFilesAndRegister()
+{
+    bool copied = false;
+    for (const CopyStep& step : InstallSteps) {
+        const QString source = PathJoin(SourceDir, step.file);
+        const QString target = PathJoin(ProgramDir, step.file);
+        if (!AnyFileMatches(source)) {
+            ShowMessage(MissingSourceText);
+            EndProgram();
+            return;
+        }
+        copied = CopyFile(source, target, false);
+        MakeWritable(target);
+        if (step.linkName)
+            CreateShortcut(target, PathJoin(LinkDir, *step.linkName), step.description);
+    }
+    // Without its uninstaller the copy is not registered.
+    if (!copied)
+        return;
+
+    struct Write {
+        QString text;
+        void (Tfindsti::*operation)();
+        const char* failure;
+    };
+    const Write writes[] = {
+        {ProgramDir, &Tfindsti::WriteDirectory, "Error 20A"},
+        {LinkDir, &Tfindsti::WriteLinkDirectory, "Error 20B"},
+        {ProgramDir, &Tfindsti::WriteUninstallEntry, "Error 20C"},
+        {PathJoin(ProgramDir, TrayFile), &Tfindsti::WriteRunEntry, "Error 20D"},
+        {QString::number(ThisVersion), &Tfindsti::WriteVersion, nullptr},
+    };
+    for (const Write& w : writes) {
+        findsti->Label1->SetCaption(w.text);
+        (findsti->*w.operation)();
+        if (w.failure && findsti->Label1->Caption() == QLatin1String("f"))
+            ShowMessage(w.failure);
+    }
+}
+
+void TForm1::StartTrayProgram()
+{
+    ShellExecute(this, QString(), TrayProgram, " ", ProgramDir, SW_SHOW);
+}
+
+void TForm1::Button4Click(TObject*)
+{
+    findsti->ReadLinkDirectory();
+    LinkDir = findsti->Label1->Caption();
+    const QString helpTarget = PathJoin(ProgramDir, HelpFile);
+
+    const bool linkFolderFound = !IsNoFolder(LinkDir) && AnyFileMatches(PathJoin(LinkDir, "*.*"));
+    if (linkFolderFound && !AnyFileMatches(PathJoin(LinkDir, HelpLinkName)))
+        CreateShortcut(helpTarget, PathJoin(LinkDir, HelpLinkName), "Help for Quorvel");
+
+    const bool programFolderFound = AnyFileMatches(PathJoin(ProgramDir, "*.*"));
+    if (programFolderFound) {
+        for (const CopyStep& step : UpdateSteps) {
+            const QString source = PathJoin(SourceDir, step.file);
+            const QString target = PathJoin(ProgramDir, step.file);
+            if (!AnyFileMatches(source)) {
+                ShowMessage(MissingSourceText);
+                EndProgram();
+                return;
+            }
+            CopyFile(source, target, false);
+            MakeWritable(target);
+            // No shortcut goes to where no shortcut folder was recorded.
+            if (step.linkName && !IsNoFolder(LinkDir))
+                CreateShortcut(target, PathJoin(LinkDir, *step.linkName), step.description);
+        }
+    }
+
+    if (!linkFolderFound || !programFolderFound) {
+        ShowMessage("Can't locate target files Update failed!");
+        return;
+    }
+    findsti->Label1->SetCaption(QString::number(ThisVersion));
+    findsti->WriteVersion();
+    ShowMessage("Quorvel updated to version 1.2");
+    EndProgram();
+}

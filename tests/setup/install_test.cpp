@@ -1,0 +1,255 @@
+#include "setup_fixture.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+const char* const AllFiles[] = {"notivo", "plandor", "TIMETABLE1.hlp", "sp06.txt", "readme.txt", "unvexa"};
+
+// desktop-file-validate's complaints ("" when it accepts the entry); nothing without the tool.
+std::optional<QString> validate(const QString& path)
+{
+    const QString tool = QStandardPaths::findExecutable("desktop-file-validate");
+    if (tool.isEmpty())
+        return std::nullopt;
+    QProcess p;
+    p.start(tool, {path});
+    p.waitForFinished(30000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return p.exitCode() == 0 && !out.contains("error") ? QString() : out;
+}
+
+QString entryValue(const QString& text, const QString& key)
+{
+    for (const QString& line : text.split('\n'))
+        if (line.startsWith(key + "="))
+            return line.mid(key.size() + 1);
+    return "<none>";
+}
+
+}  // namespace
+
+TEST_F(SetupTest, FreshInstallCopiesRegistersLinksAndStartsTheTrayProgram)
+{
+    // A read-only file in the distribution is installed writable.
+    QFile::setPermissions(PathJoin(dist, "readme.txt"), QFile::ReadOwner | QFile::ReadGroup);
+    Form1->Show();
+    EXPECT_EQ(Form1->Label1->Caption(), "The Program will be placed here:");
+    EXPECT_EQ(Form1->Edit1->Text(), ProgramFiles + "/Quorvel");
+    EXPECT_FALSE(Form1->Button3->Enabled());
+
+    Form1->Button1->Click();
+    EXPECT_EQ(Form1->Label1->Caption(), "Create shortcut to the program here:");
+    EXPECT_EQ(Form1->Edit1->Text(), Menu + "/Quorvel");
+    EXPECT_TRUE(Form1->Button3->Enabled());
+    EXPECT_FALSE(ProgramEnding);
+    EXPECT_TRUE(messages().isEmpty());
+
+    Form1->Button1->Click();
+    const QString target = ProgramFiles + "/Quorvel";
+    const QString linkDir = Menu + "/Quorvel";
+    EXPECT_EQ(Form1->Label1->Caption(), "This will only take a few seconds....");
+    EXPECT_FALSE(Form1->Button1->Visible());
+    EXPECT_TRUE(ProgramEnding);
+    EXPECT_EQ(messages(), QStringList{"Program is installed!"});
+    for (const char* name : AllFiles) {
+        EXPECT_EQ(ReadBytes(PathJoin(target, name)), distContent(name)) << name;
+        EXPECT_FALSE(FileGetAttr(PathJoin(target, name)) & faReadOnly) << name;
+    }
+    EXPECT_TRUE(QFileInfo(PathJoin(target, "notivo")).isExecutable());
+
+    EXPECT_EQ(product("Directory"), target);
+    EXPECT_EQ(product("LinkDirectory"), linkDir);
+    EXPECT_EQ(product("Version"), "121");
+    EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Quorvel"),
+              target + "/notivo");
+    const QString uninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zived";
+    EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, uninstall, "DisplayName"), "Quorvel");
+    EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, uninstall, "UninstallString"), target + "/unvexa unvexaall");
+
+    const struct {
+        const char* file;
+        const char* comment;
+        QString type, pointsTo;
+    } links[] = {
+        {"Quorvel.desktop", "School Time Table", "Application", "\"" + target + "/plandor\""},
+        {"Help.desktop", "Help for Quorvel", "Link", "file://" + target + "/TIMETABLE1.hlp"},
+        {"readme.desktop", "Last minute info", "Link", "file://" + target + "/readme.txt"},
+    };
+    for (const auto& l : links) {
+        const QString path = PathJoin(linkDir, l.file);
+        const QString text = QString::fromUtf8(ReadBytes(path));
+        EXPECT_EQ(entryValue(text, "Type"), l.type) << l.file;
+        EXPECT_EQ(entryValue(text, "Comment"), l.comment) << l.file;
+        EXPECT_EQ(entryValue(text, l.type == "Link" ? "URL" : "Exec"), l.pointsTo) << l.file;
+        if (const auto verdict = validate(path)) {
+            EXPECT_EQ(*verdict, QString()) << l.file;
+        }
+    }
+    EXPECT_EQ(entryValue(QString::fromUtf8(ReadBytes(PathJoin(linkDir, "Quorvel.desktop"))), "Path"), target);
+
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].file, "notivo");
+    EXPECT_EQ(starts[0].parameters, " ");
+    EXPECT_EQ(starts[0].directory, target);
+    EXPECT_EQ(starts[0].show, SW_SHOW);
+    EXPECT_EQ(starts[0].action, ShellAction::Start);
+    EXPECT_EQ(starts[0].target, target + "/notivo");
+}
+
+TEST_F(SetupTest, BrowseBackAndCancelKeepTheFoldersAsTheUserLeftThem)
+{
+    const QString drive = root.filePath("drive");
+    QDir().mkpath(drive + "/apps");
+    SetFixedDrivesForTest(QStringList{drive});
+    ASSERT_TRUE(SetCurrentDir(drive));
+    Form1->Show();
+
+    // Cancel in the chooser changes nothing; OK takes its status text + "/Quorvel".
+    SetModalHandler([](TForm*) { return mrCancel; });
+    Form1->BitBtn1->Click();
+    EXPECT_EQ(Form1->Edit1->Text(), ProgramFiles + "/Quorvel");
+    SetModalHandler([](TForm*) { return mrOk; });
+    Form1->BitBtn1->Click();
+    EXPECT_EQ(Form1->Edit1->Text(), drive + "/Quorvel");
+
+    Form1->Button1->Click();  // page 1
+    SetModalHandler([&](TForm*) {
+        TTreeNode* apps = Dirbox->TreeView1->Items().GetFirstNode()->GetFirstChild();
+        Dirbox->TreeView1->SetSelected(apps);
+        return mrOk;
+    });
+    Form1->BitBtn1->Click();
+    EXPECT_EQ(Form1->Edit1->Text(), drive + "/apps/Quorvel");
+    Form1->Button3->Click();  // back to page 0
+    EXPECT_EQ(Form1->Edit1->Text(), drive + "/Quorvel");
+    EXPECT_FALSE(Form1->Button3->Enabled());
+    EXPECT_EQ(LinkDir, drive + "/apps/Quorvel");
+    Form1->Button1->Click();
+    EXPECT_EQ(Form1->Edit1->Text(), drive + "/apps/Quorvel");
+
+    const QByteArray store = ReadBytes(RegistryFile(HKEY_LOCAL_MACHINE));
+    Form1->Button2->Click();
+    EXPECT_TRUE(ProgramEnding);
+    EXPECT_FALSE(QFileInfo::exists(drive + "/Quorvel"));
+    EXPECT_EQ(ReadBytes(RegistryFile(HKEY_LOCAL_MACHINE)), store);
+    EXPECT_TRUE(starts.empty());
+}
+
+TEST_F(SetupTest, TheInstalledVersionDecidesThePage)
+{
+    const struct {
+        const char* directory;  // nullptr: no product key
+        const char* version;    // nullptr: no version value
+        int installedVersion;
+        const char* page;       // "install", "update" or "ends"
+    } cases[] = {
+        {nullptr, nullptr, 0, "install"},
+        {"0", nullptr, 0, "install"},
+        {"", "121", 0, "install"},
+        {"/opt/q", nullptr, 10, "update"},
+        {"/opt/q", "1.2", 1, "update"},
+        {"/opt/q", "abc", 0, "update"},
+        {"/opt/q", "  -7x", -7, "update"},
+        {"/opt/q", "120", 120, "update"},
+        {"/opt/q", "121", 121, "ends"},
+        {"/opt/q", "200", 200, "ends"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.directory ? c.directory : "-") + " / " + (c.version ? c.version : "-"));
+        {
+            TRegistry reg;
+            reg.SetRootKey(HKEY_LOCAL_MACHINE);
+            reg.DeleteKey(ProductKey);
+        }
+        if (c.directory)
+            SetRegValue(HKEY_LOCAL_MACHINE, ProductKey, "Directory", c.directory);
+        if (c.version)
+            SetRegValue(HKEY_LOCAL_MACHINE, ProductKey, "Version", c.version);
+        ClearRecordedMessages();
+        ProgramEnding = false;
+        Form1->Hide();
+        Form1->Edit1->Show();
+        Form1->Button4->Hide();
+        Form1->Show();
+        EXPECT_EQ(InstalledVersion, c.installedVersion);
+        const std::string page = c.page;
+        if (page == "install") {
+            EXPECT_EQ(Form1->Label1->Caption(), "The Program will be placed here:");
+            EXPECT_TRUE(Form1->Edit1->Visible());
+            EXPECT_FALSE(ProgramEnding);
+        } else if (page == "update") {
+            EXPECT_EQ(Form1->Label1->Caption(), "Update to version 1.2");
+            EXPECT_TRUE(Form1->Button4->Visible());
+            EXPECT_FALSE(Form1->Edit1->Visible());
+            EXPECT_TRUE(Form1->Button2->Visible());
+            EXPECT_EQ(ProgramDir, c.directory);
+            EXPECT_FALSE(ProgramEnding);
+        } else {
+            EXPECT_EQ(messages(), QStringList{"Installed version is higher than this version. Check new version on "
+                                              + QString(ProductWebAddress)});
+            EXPECT_TRUE(ProgramEnding);
+        }
+    }
+}
+
+TEST_F(SetupTest, AMissingSourceFileEndsTheInstallAtOnce)
+{
+    QFile::remove(PathJoin(dist, "plandor"));
+    recordShortcuts();
+    Form1->Show();
+    Form1->Button1->Click();
+    Form1->Button1->Click();
+    const QString target = ProgramFiles + "/Quorvel";
+    EXPECT_EQ(messages(), QStringList{"Can't locate source files, program terminates now!"});
+    EXPECT_TRUE(ProgramEnding);
+    EXPECT_EQ(ReadBytes(PathJoin(target, "notivo")), distContent("notivo"));
+    EXPECT_FALSE(QFileInfo::exists(PathJoin(target, "TIMETABLE1.hlp")));
+    EXPECT_TRUE(shortcuts.empty());
+    EXPECT_EQ(product("Directory"), "<none>");
+    EXPECT_TRUE(starts.empty());
+}
+
+TEST_F(SetupTest, ARegistryThatRefusesWritesGivesEachErrorAndTheRunGoesOn)
+{
+    recordShortcuts();
+    const QString target = root.filePath("target");
+    QFile::setPermissions(RegistryFile(HKEY_LOCAL_MACHINE), QFile::ReadOwner | QFile::ReadGroup);
+    Form1->Show();
+    // The program-files folder cannot be read either: its message, and the user browses.
+    EXPECT_EQ(messages(), QStringList{"Fejl 019"});
+    EXPECT_EQ(Form1->Edit1->Text(), QDir::homePath() + "/Quorvel");
+    Form1->Edit1->SetText(target);
+    Form1->Button1->Click();
+    Form1->Button1->Click();
+    EXPECT_EQ(messages(), (QStringList{"Fejl 019", "Error 20A", "Error 20B", "Error 20C", "Error 20D",
+                                       "Program is installed!"}));
+    EXPECT_EQ(shortcuts.size(), 3u);
+    EXPECT_EQ(starts.size(), 1u);
+    QFile::setPermissions(RegistryFile(HKEY_LOCAL_MACHINE), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(product("Directory"), "<none>");
+}
+
+TEST_F(SetupTest, AReadOnlyUninstallerInTheWaySuppressesOnlyTheRegistryWrites)
+{
+    recordShortcuts();
+    const QString target = ProgramFiles + "/Quorvel";
+    WriteBytes(PathJoin(target, "unvexa"), "locked");
+    QFile::setPermissions(PathJoin(target, "unvexa"), QFile::ReadOwner);
+    Form1->Show();
+    Form1->Button1->Click();
+    Form1->Button1->Click();
+    EXPECT_EQ(ReadBytes(PathJoin(target, "unvexa")), "locked");
+    EXPECT_FALSE(FileGetAttr(PathJoin(target, "unvexa")) & faReadOnly);
+    EXPECT_EQ(ReadBytes(PathJoin(target, "readme.txt")), distContent("readme.txt"));
+    EXPECT_EQ(product("Directory"), "<none>");
+    EXPECT_EQ(product("Version"), "<none>");
+    EXPECT_EQ(messages(), QStringList{"Program is installed!"});
+    EXPECT_EQ(starts.size(), 1u);
+    ASSERT_EQ(shortcuts.size(), 3u);
+    EXPECT_EQ(shortcuts[0].LinkPath, Menu + "/Quorvel/Quorvel.desktop");
+    EXPECT_EQ(shortcuts[1].LinkPath, Menu + "/Quorvel/Help.desktop");
+    EXPECT_EQ(shortcuts[2].LinkPath, Menu + "/Quorvel/readme.desktop");
+    EXPECT_EQ(shortcuts[0].WorkingDir, target);
+}

@@ -11,18 +11,12 @@
 #include "platform/forms.h"
 #include "platform/menus.h"
 #include "timetable/document.h"
+#include "timetable/holidays.h"
 #include "timetable/homework.h"
 #include "timetable/periods.h"
 
 #include <QString>
 #include <QStringList>
-
-// The holidays of one month in memory; entry d - 1 belongs to day d.
-struct feriedage {
-    bool isHoliday[31] = {};
-    QString colourName[31];   // "clGreen", "clRed", ...
-    QString holidayName[31];
-};
 
 // A date as the views keep it.
 struct TShownDate {
@@ -294,13 +288,15 @@ public:
     void LoadWeekFiles();
     void ClearLessonLists();
 
-    // ---- Holidays, cards, links, class, HTML export (hovedform_extra.cpp) -----------------
+    // ---- Holidays (hovedform_holidays.cpp) ------------------------------------------------
     void ClearHolidayMonths();
     void LoadHolidays(int month, int year);
     void AddHolidayRange(int n);
     void DeleteHoliday(int y, int m, int d);
     void nyhelligdagClick(TObject* Sender);
     void slethelligdagClick(TObject* Sender);
+
+    // ---- Cards, links, class, HTML export (hovedform_extra.cpp) ---------------------------
     void TeacherClick(TObject* Sender);
     void StudentsClick(TObject* Sender);
     void Skole1Click(TObject* Sender);

@@ -3,10 +3,14 @@
 #include "timetable/hovedform.h"
 
 #include "platform/colors.h"
+#include "platform/filesys.h"
 #include "platform/sysutils.h"
 #include "timetable/dates.h"
+#include "timetable/datovaelg.h"
 
+#include <QSet>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -43,6 +47,51 @@ TColor HolidayColour(const QString& name)
     }
 }
 
+// A redraw repaints every label of the views; setting only what changes spares the
+// widgets a restyle each time. A control that still follows its parent's colour or font
+// is always set, so it stops following as a set does.
+void SetBackground(TControl* c, TColor colour)
+{
+    if (c->ParentColor() || c->Color() != colour)
+        c->SetColor(colour);
+}
+
+void SetTextColour(TControl* c, TColor colour)
+{
+    if (c->ParentFont() || c->Font().Color() != colour)
+        c->Font().SetColor(colour);
+}
+
+void SetCaptionText(TControl* c, const QString& text)
+{
+    if (c->Caption() != text)
+        c->SetCaption(text);
+}
+
+void SetShowing(TControl* c, bool on)
+{
+    if (c->Visible() != on)
+        c->SetVisible(on);
+}
+
+// Weeks 1..53 of year y that have a homework file in the folder.
+std::array<bool, 54> HomeworkWeeks(const QString& userFolder, int y)
+{
+    std::array<bool, 54> weeks{};
+    // With no timetable open there is no user folder and no homework.
+    if (userFolder.isEmpty())
+        return weeks;
+    // One search of the folder for the year's week files instead of one per week; it
+    // finds what the existence test finds: visible ordinary files of exactly that name.
+    QSet<QString> present;
+    const QString pattern = QLatin1Char('a') + QString::number(y) + QStringLiteral("??.dff");
+    for (const TSearchRec& found : FindFiles(userFolder, pattern, 0))
+        present.insert(found.Name);
+    for (int k = 1; k <= 53; ++k)
+        weeks[size_t(k)] = present.contains(dates::WeekFileName(y, k));
+    return weeks;
+}
+
 }  // namespace
 
 // ---- Dates -------------------------------------------------------------------------------
@@ -69,11 +118,9 @@ void TForm1::BuildWeekdayHeader()
     WeekdayHeader = texts.header;
     if (WeekdayStrip)
         WeekdayStrip->SetCaption(WeekdayHeader);
+    if (Form9)
+        Form9->Panel3->SetCaption(WeekdayHeader);
 }
-
-// Holidays are filled by the holiday month files; until they are read here the records
-// keep what they hold.
-void TForm1::LoadHolidays(int /*month*/, int /*year*/) {}
 
 // ---- Week column -------------------------------------------------------------------------
 
@@ -81,20 +128,21 @@ void TForm1::ShowWeekColumn(int y, int m, int d)
 {
     WeekColumnYear = static_cast<unsigned short>(y);
     LoadHolidays(m, y);
-    for (TLabel* label : WeekLabels) {
-        label->SetColor(clWhite);
-        label->Font().SetColor(clBlack);
-    }
-    MarkHomeworkWeeks(y);
     const int w = WeekNumber(y, m, d);
     const int n = WeekCount(y);
-    if (w >= 1 && w <= 53) {
-        WeekLabels[w - 1]->SetColor(clBlue);
-        WeekLabels[w - 1]->Font().SetColor(clWhite);
+    // Each label is set once to what the reset, the homework marks and the highlight
+    // leave on it: white with black text, blue text for homework, the shown week white
+    // on blue (a week of 0 or above 53 has no label).
+    const std::array<bool, 54> homework = HomeworkWeeks(UserFolder, y);
+    for (int k = 1; k <= 53; ++k) {
+        TLabel* label = WeekLabels[k - 1];
+        const bool shown = k == w;
+        SetBackground(label, shown ? clBlue : clWhite);
+        SetTextColour(label, shown ? clWhite : homework[size_t(k)] ? clBlue : clBlack);
     }
     ShownWeek = static_cast<unsigned short>(w);
-    WeekYearPanel->SetCaption(IntToStr(WeekColumnYear));
-    WeekLabels[52]->SetVisible(n > 52);
+    SetCaptionText(WeekYearPanel, IntToStr(WeekColumnYear));
+    SetShowing(WeekLabels[52], n > 52);
     if (WeekFilesActive) {
         LoadWeekFiles();
         FillLessonGrid();
@@ -103,12 +151,10 @@ void TForm1::ShowWeekColumn(int y, int m, int d)
 
 void TForm1::MarkHomeworkWeeks(int y)
 {
-    // Homework files live in the user folder; with no timetable open there is none.
-    if (UserFolder.isEmpty())
-        return;
+    const std::array<bool, 54> homework = HomeworkWeeks(UserFolder, y);
     for (int k = 1; k <= 53; ++k)
-        if (FilePresent(UserFolder + WeekFileName(y, k)))
-            WeekLabels[k - 1]->Font().SetColor(clBlue);
+        if (homework[size_t(k)])
+            SetTextColour(WeekLabels[k - 1], clBlue);
 }
 
 void TForm1::WeekLabelClick(TObject* Sender)
@@ -123,40 +169,34 @@ void TForm1::WeekLabelClick(TObject* Sender)
 
 void TForm1::ShowWeekDays(int y, int m, int d)
 {
-    for (int c = 0; c < 5; ++c) {
-        DayHeaders[c]->SetColor(clWhite);
-        DayNameLabels[c]->Font().SetColor(clBlack);
-        DayNumberLabels[c]->Font().SetColor(clBlack);
-        YearLabels[c]->Font().SetColor(clBlack);
-        MonthLabels[c]->Font().SetColor(clBlack);
-        HolidayLabels[c]->SetVisible(false);
-        HolidayLabels[c]->SetColor(clWhite);
-        HolidayLabels[c]->Font().SetColor(clBlack);
-    }
+    // What each column ends with after the reset, the highlight of the shown day and the
+    // filling of the week; the controls are set once from it.
+    struct Column {
+        TColor header = clWhite, name = clBlack, number = clBlack, year = clBlack, month = clBlack;
+        TColor holidayText = clBlack;
+        bool holiday = false;
+        QString holidayName;
+        int day = 0, y = 0, m = 0;
+        bool filled = false;
+    } cols[5];
 
     const int iso = dates::IsoWeekday(y, m, d);
     if (iso <= 5) {
-        const int c = iso - 1;
-        DayHeaders[c]->SetColor(clBlue);
-        DayNameLabels[c]->Font().SetColor(clWhite);
-        DayNumberLabels[c]->Font().SetColor(clWhite);
-        YearLabels[c]->Font().SetColor(clWhite);
-        MonthLabels[c]->Font().SetColor(clWhite);
-        HolidayLabels[c]->Font().SetColor(clWhite);
-        DayNumberLabels[c]->SetCaption(IntToStr(d));
-        YearLabels[c]->SetCaption(IntToStr(y));
-        MonthLabels[c]->SetCaption(DayMonthNames[25 + m]);
+        Column& c = cols[iso - 1];
+        c.header = clBlue;
+        c.name = c.number = c.year = c.month = c.holidayText = clWhite;
         const feriedage& shown = HolidayMonths[1];
         if (shown.isHoliday[d - 1]) {
             slethelligdag->SetEnabled(true);
-            HolidayLabels[c]->SetCaption(shown.holidayName[d - 1]);
-            HolidayLabels[c]->SetVisible(true);
+            c.holiday = true;
+            c.holidayName = shown.holidayName[d - 1];
         } else {
             slethelligdag->SetEnabled(false);
         }
     }
 
-    // Back to the first day of the week, counting the month record along.
+    // Back to the first day of the week, counting the month record along, then forwards
+    // through the week.
     const int firstOffset = SundayFirst ? dates::DayOfWeek(y, m, d) - 1 : iso - 1;
     int cy = y, cm = m, cd = d, record = 1;
     for (int i = 0; i < firstOffset; ++i) {
@@ -179,17 +219,35 @@ void TForm1::ShowWeekDays(int y, int m, int d)
         const int ciso = dates::IsoWeekday(cy, cm, cd);
         if (ciso > 5)
             continue;
-        const int c = ciso - 1;
-        DayNumberLabels[c]->SetCaption(IntToStr(cd));
-        YearLabels[c]->SetCaption(IntToStr(cy));
-        MonthLabels[c]->SetCaption(DayMonthNames[25 + cm]);
+        Column& c = cols[ciso - 1];
+        c.filled = true;
+        c.day = cd;
+        c.y = cy;
+        c.m = cm;
         const feriedage& month = HolidayMonths[record];
         if (month.isHoliday[cd - 1]) {
-            const TColor colour = HolidayColour(month.colourName[cd - 1]);
-            DayNumberLabels[c]->Font().SetColor(colour);
-            HolidayLabels[c]->Font().SetColor(colour);
-            HolidayLabels[c]->SetCaption(month.holidayName[cd - 1]);
-            HolidayLabels[c]->SetVisible(true);
+            c.number = c.holidayText = HolidayColour(month.colourName[cd - 1]);
+            c.holiday = true;
+            c.holidayName = month.holidayName[cd - 1];
+        }
+    }
+
+    for (int i = 0; i < 5; ++i) {
+        const Column& c = cols[i];
+        SetBackground(DayHeaders[i], c.header);
+        SetTextColour(DayNameLabels[i], c.name);
+        SetTextColour(DayNumberLabels[i], c.number);
+        SetTextColour(YearLabels[i], c.year);
+        SetTextColour(MonthLabels[i], c.month);
+        SetBackground(HolidayLabels[i], clWhite);
+        SetTextColour(HolidayLabels[i], c.holidayText);
+        if (c.holiday)
+            SetCaptionText(HolidayLabels[i], c.holidayName);
+        SetShowing(HolidayLabels[i], c.holiday);
+        if (c.filled) {
+            SetCaptionText(DayNumberLabels[i], IntToStr(c.day));
+            SetCaptionText(YearLabels[i], IntToStr(c.y));
+            SetCaptionText(MonthLabels[i], DayMonthNames[25 + c.m]);
         }
     }
 }
@@ -201,42 +259,43 @@ void TForm1::ShowMonthCalendar(int y, int m, int d)
     for (int k = 0; k < 31; ++k)
         PaintCalendarDay(MonthDayLabels[k], k + 1, y, m, d);
     const int length = MonthLength(y, m);
-    MonthDayLabels[28]->SetVisible(length > 28);
-    MonthDayLabels[29]->SetVisible(length > 29);
-    MonthDayLabels[30]->SetVisible(length > 30);
+    SetShowing(MonthDayLabels[28], length > 28);
+    SetShowing(MonthDayLabels[29], length > 29);
+    SetShowing(MonthDayLabels[30], length > 30);
 
     int col = SundayFirst ? dates::DayOfWeek(y, m, 1) : dates::IsoWeekday(y, m, 1);
     int row = 0;
     for (int k = 0; k < 31; ++k) {
-        MonthDayLabels[k]->SetLeft(22 * col - 18);
-        MonthDayLabels[k]->SetTop(13 * row + 15);
+        TLabel* label = MonthDayLabels[k];
+        if (label->Left() != 22 * col - 18 || label->Top() != 13 * row + 15)
+            label->SetBounds(22 * col - 18, 13 * row + 15, label->Width(), label->Height());
         if (++col > 7) {
             col = 1;
             ++row;
         }
     }
-    MonthNameLabel->SetCaption(DayMonthNames[13 + m]);
+    SetCaptionText(MonthNameLabel, DayMonthNames[13 + m]);
 }
 
 void TForm1::PaintCalendarDay(TLabel* label, int k, int y, int m, int selected)
 {
     if (k > MonthLength(y, m))
         return;
-    label->SetCaption((k < 10 ? QStringLiteral("  ") : QStringLiteral(" ")) + IntToStr(k)
+    SetCaptionText(label, (k < 10 ? QStringLiteral("  ") : QStringLiteral(" ")) + IntToStr(k)
                       + QLatin1Char(' '));
     const feriedage& shown = HolidayMonths[1];
     if (k == selected) {
-        label->SetColor(clBlue);
-        label->Font().SetColor(clWhite);
+        SetBackground(label, clBlue);
+        SetTextColour(label, clWhite);
     } else if (dates::DayOfWeek(y, m, k) == 1) {
-        label->SetColor(clWhite);
-        label->Font().SetColor(clRed);
+        SetBackground(label, clWhite);
+        SetTextColour(label, clRed);
     } else if (shown.isHoliday[k - 1]) {
-        label->SetColor(clWhite);
-        label->Font().SetColor(HolidayColour(shown.colourName[k - 1]));
+        SetBackground(label, clWhite);
+        SetTextColour(label, HolidayColour(shown.colourName[k - 1]));
     } else {
-        label->SetColor(clWhite);
-        label->Font().SetColor(clBlack);
+        SetBackground(label, clWhite);
+        SetTextColour(label, clBlack);
     }
 }
 

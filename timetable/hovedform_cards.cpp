@@ -17,13 +17,20 @@ bool ValidCell(const TSelectedCell& cell)
            && cell.Row < document::SlotCount;
 }
 
+// The side file itself is there: the directory search of FilePresent would take "*" and
+// "?" of a subject as a pattern and find another subject's file.
+bool SideFilePresent(TForm1* form, const QString& path)
+{
+    return form->FilePresent(path) && document::FileIsPresent(path);
+}
+
 }  // namespace
 
 // Fills the card dialog from the card file at path, or with empty fields when there is none.
 static void LoadCard(TForm1* form, const QString& path)
 {
     QStringList fields;
-    if (form->FilePresent(path)) {
+    if (SideFilePresent(form, path)) {
         form->Memo2.LoadFromFile(path);
         fields = cards::CardFields(form->Memo2);
     } else {
@@ -85,7 +92,7 @@ void TForm1::StudentsClick(TObject* Sender)
     }
     const QString path = UserFolder + cards::ClassmatesFileName(Caption());
     Form8->ListBox1->Clear();
-    if (FilePresent(path)) {
+    if (SideFilePresent(this, path)) {
         Memo2.LoadFromFile(path);
         for (const QString& name : cards::ClassmateNames(Memo2))
             Form8->ListBox1->Items().Add(name);
@@ -110,7 +117,7 @@ void TForm1::LinksClick(TObject* Sender)
     const QString subject = DayRecords[SelectedCell.Col - 1].subject[SelectedCell.Row];
     const QString path = UserFolder + cards::LinkFileName(subject);
     TStrings& links = Form6->ListBox1->Items();
-    if (FilePresent(path))
+    if (SideFilePresent(this, path))
         links.LoadFromFile(path);
     Form6->SetCaption(QStringLiteral(" Links - ") + cards::TitleStem(Caption()) + subject);
     // The list is emptied after every showing, also when writing fails.
@@ -121,7 +128,7 @@ void TForm1::LinksClick(TObject* Sender)
     if (Form6->ShowModal() != mrYes)
         return;
     if (links.Count() == 0) {
-        if (FilePresent(path))
+        if (SideFilePresent(this, path))
             EraseFile(path);
     } else {
         links.SaveToFile(path);

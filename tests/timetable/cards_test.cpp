@@ -282,3 +282,29 @@ TEST_F(CardsWindowTest, EnterWalksTheFieldsOntoOkAndThenConfirms)
     EXPECT_EQ(resultBeforeLastEnter, mrNone);
     EXPECT_TRUE(QFile::exists(userFolder + QStringLiteral("Maths.lae")));
 }
+
+TEST_F(CardsWindowTest, SubjectWithPatternCharactersOpensOnlyItsOwnFiles)
+{
+    OpenAnna();
+    WriteLines(userFolder + QStringLiteral("Maths.lae"), {"Smith"});
+    WriteLines(userFolder + QStringLiteral("Maths.lin"), {"http://maths.dk"});
+    form->DayRecords[0].subject[0] = QStringLiteral("Ma?hs");
+    Run([&] { form->FillLessonGrid(); });
+    Select(0, 0);
+    QStringList fieldsShown, linksShown;
+    OnModal([&](TForm* f) {
+        if (f == Form7)
+            fieldsShown = Fields();
+        else
+            linksShown = Form6->ListBox1->Items().Lines();
+        return mrYes;
+    });
+    Run([&] { form->TeacherClick(form->TeacherButton); });
+    Run([&] { form->LinksClick(form->LinksButton); });
+    EXPECT_TRUE(RecordedMessages().empty());
+    EXPECT_EQ(fieldsShown, NoFields);
+    EXPECT_TRUE(linksShown.isEmpty());
+    EXPECT_EQ(Lines(userFolder + QStringLiteral("Ma?hs.lae")), NoFields);
+    EXPECT_EQ(Lines(userFolder + QStringLiteral("Maths.lae")), QStringList({"Smith"}));
+    EXPECT_EQ(Lines(userFolder + QStringLiteral("Maths.lin")), QStringList({"http://maths.dk"}));
+}

@@ -135,9 +135,9 @@ QPixmap WizardBackground(int width, int height)
     // A faint timetable grid behind the title: five days of lessons.
     p.setPen(QColor(255, 255, 255, 60));
     for (int col = 0; col <= 5; ++col)
-        p.drawLine(300 + col * 34, 8, 300 + col * 34, 44);
+        p.drawLine(320 + col * 30, 8, 320 + col * 30, 44);
     for (int row = 0; row <= 4; ++row)
-        p.drawLine(300, 8 + row * 9, 470, 8 + row * 9);
+        p.drawLine(320, 8 + row * 9, 470, 8 + row * 9);
     QFont title(QStringLiteral("Sans Serif"));
     title.setPixelSize(30);
     title.setBold(true);

@@ -247,22 +247,22 @@ void TForm1::Save1Click(TObject*)
         BitBtn2->SetEnabled(true);
     };
 
-    if (NotesModified) {
-        weeknotes::SaveWeekNotes(UserFolder + NotesFileName, NotesMemo->Text(), NotesMemo->Lines());
-        NotesModified = false;
-    }
-
-    if (WriteWholeTimetable) {
-        TimetableToLines();
-        WriteWholeTimetable = false;
-        Memo1.SaveToFile(TimetablePath);
-        Memo3.SaveToFile(UserFolder + periods::PeriodListFileName());
-    }
-
-    TimetableToLines();
-    const periods::PeriodFolders folders{ProgramFolder, UserFolder, TimetablePath};
     periods::SaveOutcome outcome;
     try {
+        if (NotesModified) {
+            weeknotes::SaveWeekNotes(UserFolder + NotesFileName, NotesMemo->Text(), NotesMemo->Lines());
+            NotesModified = false;
+        }
+
+        if (WriteWholeTimetable) {
+            TimetableToLines();
+            Memo1.SaveToFile(TimetablePath);
+            Memo3.SaveToFile(UserFolder + periods::PeriodListFileName());
+            WriteWholeTimetable = false;
+        }
+
+        TimetableToLines();
+        const periods::PeriodFolders folders{ProgramFolder, UserFolder, TimetablePath};
         outcome = periods::SavePeriod(frada, LoadedPeriod, PendingPeriodStart, Memo3, Memo1, folders);
     } catch (...) {
         keepPending();

@@ -151,6 +151,32 @@ TEST_F(SavingTest, FailedCopyDuringAnInsertReportsItAndKeepsTheEditPendingUntilA
     EXPECT_FALSE(form->Save1->Enabled());
 }
 
+TEST_F(SavingTest, FailedWriteIsReportedAndTheEditStaysPendingUntilASaveSucceeds)
+{
+    const int s0 = Day(2004, 9, 6), s1 = Day(2004, 9, 20);
+    WriteMain(QStringLiteral("Main"));
+    WriteList({s0, s1});
+    ASSERT_TRUE(QDir().mkpath(userFolder + QStringLiteral("S1.dfd")));  // no file can be written there
+    Open(2004, 9, 8);
+    GoTo(2004, 9, 22);  // period 1 shows the lines of period 0, as its file is missing
+    ASSERT_EQ(form->LoadedPeriod, 1);
+    ASSERT_TRUE(RecordedMessages().empty());
+
+    EditMonday(QStringLiteral("Edited"));
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].kind, MessageKind::Exception);
+    EXPECT_EQ(form->PendingPeriodStart, s1);
+    EXPECT_TRUE(form->TimetableModified);
+    EXPECT_TRUE(form->Save1->Enabled());
+
+    ASSERT_TRUE(QDir(userFolder).rmdir(QStringLiteral("S1.dfd")));
+    Application->CallHandler([&] { form->Save1->Click(); });
+    EXPECT_EQ(SSubject(1), QStringLiteral("Edited"));
+    EXPECT_EQ(form->PendingPeriodStart, 0);
+    EXPECT_FALSE(form->Save1->Enabled());
+    EXPECT_EQ(RecordedMessages().size(), 1u);
+}
+
 TEST_F(SavingTest, EditInTheFirstWeekOf1970IsSavedIntoTheLoadedPeriod)
 {
     WriteMain(QStringLiteral("Main"));

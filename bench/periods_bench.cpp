@@ -1,0 +1,135 @@
+// The main window's busiest file work: a keystroke in the week notes (notes, period file
+// and catalogue written) and a change of the shown date (week column, week files, period
+// and notes read) with a year of homework and notes present.
+#include "platform/dateutils.h"
+#include "platform/filesys.h"
+#include "platform/forms.h"
+#include "platform/msgbox.h"
+#include "platform/seams.h"
+#include "timetable/dates.h"
+#include "timetable/document.h"
+#include "timetable/gemdialog.h"
+#include "timetable/hovedform.h"
+#include "timetable/spoergeform.h"
+#include "timetable/weeknotes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// A program folder with the timetable "Team" of 20 periods, one a fortnight from
+// 5 January 2004, and the main window open on it.
+class OpenTimetable {
+public:
+    explicit OpenTimetable(bool yearOfWeekFiles)
+    {
+        qputenv("QUORVEL_REGISTRY", QFile::encodeName(registry_.path()));
+        SetProgramFolderForTest(folder_.path());
+        SetNowForTest(QDateTime(QDate(2004, 9, 8), QTime(10, 0)));
+        SetMessageHandler([](const MessageCall&) { return IDOK; });
+        const QString program = ProgramFolder();
+        const QString user = program + QStringLiteral("Team/");
+        QDir().mkpath(user);
+
+        document::skemadag days[document::DayCount];
+        document::ClearTimetable(days);
+        for (int d = 0; d < document::DayCount; ++d)
+            for (int j = 0; j < 8; ++j) {
+                days[d].subject[j] = QStringLiteral("Subject %1").arg((d * 3 + j) % 11);
+                days[d].room[j] = QStringLiteral("Room %1").arg(j);
+                days[d].teacher[j] = QStringLiteral("Teacher %1").arg(d);
+            }
+        TStringList lines;
+        document::TimetableToLines(days, QStringLiteral("7b"), lines);
+        lines.SaveToFile(program + QStringLiteral("Team.dfd"));
+        TStringList list;
+        const int first = dates::DayNumber(2004, 1, 5);
+        for (int i = 0; i < 20; ++i) {
+            list.Add(QString::number(first + 14 * i));
+            if (i > 0)
+                lines.SaveToFile(user + QStringLiteral("S%1.dfd").arg(i));
+        }
+        list.SaveToFile(user + QStringLiteral("fratil.dfd"));
+
+        if (yearOfWeekFiles) {
+            for (int week = 1; week <= 53; ++week) {
+                TStringList homework;
+                for (int c = 1; c <= 5; ++c)
+                    homework.SetLines(homework.Lines() + QStringList{QString::number(c), QStringLiteral("1"),
+                                                                      QStringLiteral("2"), QStringLiteral("Read pages 10-20"),
+                                                                      QStringLiteral("Exercise 4"), QStringLiteral("1"),
+                                                                      user + QStringLiteral("essay.txt")});
+                homework.SaveToFile(user + dates::WeekFileName(2004, week));
+                TStringList(QStringList{QStringLiteral("Notes of week %1").arg(week), QStringLiteral("Bring the atlas")})
+                    .SaveToFile(user + weeknotes::NotesFileName(2004, week));
+            }
+        }
+
+        Application->Initialize();
+        Application->CreateForm(Form1);
+        Application->CreateForm(Form3);
+        Application->CreateForm(Form4);
+        Form1->FormShow(nullptr);
+        Form1->OpenTimetable(program + QStringLiteral("Team.dfd"));
+    }
+
+    ~OpenTimetable()
+    {
+        delete Form4;
+        Form4 = nullptr;
+        delete Form3;
+        Form3 = nullptr;
+        delete Form1;
+        Form1 = nullptr;
+        SetProgramFolderForTest(std::nullopt);
+        SetNowForTest(std::nullopt);
+    }
+
+private:
+    SeamGuard seams_;
+    QTemporaryDir folder_;
+    QTemporaryDir registry_;
+};
+
+void BM_NotesKeystroke(benchmark::State& state)
+{
+    OpenTimetable open(false);
+    int n = 0;
+    for (auto _ : state) {
+        // Each change of the memo's text runs the whole save, as a typed character does.
+        Form1->NotesMemo->SetText(QStringLiteral("Test on Friday, chapter %1").arg(n++ % 10));
+    }
+    if (!QFile::exists(Form1->UserFolder + Form1->NotesFileName))
+        state.SkipWithError("the notes were not written");
+}
+BENCHMARK(BM_NotesKeystroke)->Unit(benchmark::kMicrosecond);
+
+void BM_DateChange(benchmark::State& state)
+{
+    OpenTimetable open(true);
+    const int days[] = {8, 15};  // two weeks in different periods
+    int n = 0;
+    for (auto _ : state) {
+        Form1->ShowDay(days[n++ % 2]);
+    }
+    if (Form1->NotesMemo->Text().isEmpty())
+        state.SkipWithError("the notes were not loaded");
+}
+BENCHMARK(BM_DateChange)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

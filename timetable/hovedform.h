@@ -296,13 +296,15 @@ public:
     void nyhelligdagClick(TObject* Sender);
     void slethelligdagClick(TObject* Sender);
 
-    // ---- Cards, links, class, HTML export (hovedform_extra.cpp) ---------------------------
+    // ---- Cards, links, class (hovedform_cards.cpp) ---------------------------------------
     void TeacherClick(TObject* Sender);
     void StudentsClick(TObject* Sender);
     void Skole1Click(TObject* Sender);
     void LinksClick(TObject* Sender);
     void klasse1Click(TObject* Sender);
     void Panel1Click(TObject* Sender);
+
+    // ---- HTML export (hovedform_export.cpp) ----------------------------------------------
     void ConverttoClick(TObject* Sender);
     void Calendar1Click(TObject* Sender);
 

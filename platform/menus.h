@@ -2,11 +2,11 @@
 // Main menus, popup menus and their items.
 #include "platform/forms.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <vector>
 
 class QAction;
-class QMenu;
 class QMenuBar;
 
 // A shortcut as the library stores it: the virtual key plus these bits.

@@ -3,8 +3,6 @@
 // the month calendar, the week notes and the lesson details, and all the state the
 // window's operations share. The members are declared here once; their definitions are
 // split by concern over the hovedform*.cpp files named at each group below.
-#include <QMenu>  // menus.h uses QMenu complete
-
 #include "platform/classes.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"

@@ -318,6 +318,12 @@ private:
     void BuildBottomPanel(int H);
     void PlaceSideButtonsAndDetails();
     void FreeRunTimeControls();
+
+    // Shared steps of the handlers (hovedform_files.cpp).
+    // With no timetable open, Save As runs in place of the handler; true when it did.
+    bool SaveAsWhenUntitled(TObject* Sender);
+    // What every lesson edit ends with: the week start, the grid, the save.
+    void FinishLessonEdit();
 };
 
 extern TForm1* Form1;

@@ -56,10 +56,8 @@ static void StoreCard(TForm1* form, const QString& path)
 
 void TForm1::TeacherClick(TObject* Sender)
 {
-    if (Caption() == UntitledCaption) {
-        SaveAs1Click(Sender);
+    if (SaveAsWhenUntitled(Sender))
         return;
-    }
     if (!ValidCell(SelectedCell))
         return;
     const document::skemadag& day = DayRecords[SelectedCell.Col - 1];
@@ -74,10 +72,8 @@ void TForm1::TeacherClick(TObject* Sender)
 
 void TForm1::Skole1Click(TObject* Sender)
 {
-    if (Caption() == UntitledCaption) {
-        SaveAs1Click(Sender);
+    if (SaveAsWhenUntitled(Sender))
         return;
-    }
     const QString path = UserFolder + cards::SchoolCardFileName();
     LoadCard(this, path);
     Form7->SetCaption(QStringLiteral(" ") + InformationSchoolText);
@@ -86,10 +82,8 @@ void TForm1::Skole1Click(TObject* Sender)
 
 void TForm1::StudentsClick(TObject* Sender)
 {
-    if (Caption() == UntitledCaption) {
-        SaveAs1Click(Sender);
+    if (SaveAsWhenUntitled(Sender))
         return;
-    }
     const QString path = UserFolder + cards::ClassmatesFileName(Caption());
     Form8->ListBox1->Clear();
     if (SideFilePresent(this, path)) {
@@ -108,10 +102,8 @@ void TForm1::StudentsClick(TObject* Sender)
 
 void TForm1::LinksClick(TObject* Sender)
 {
-    if (Caption() == UntitledCaption) {
-        SaveAs1Click(Sender);
+    if (SaveAsWhenUntitled(Sender))
         return;
-    }
     if (!ValidCell(SelectedCell))
         return;
     const QString subject = DayRecords[SelectedCell.Col - 1].subject[SelectedCell.Row];

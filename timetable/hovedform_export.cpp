@@ -33,10 +33,8 @@ void ShowPage(TForm1& form, const QString& pageName)
 
 void TForm1::ConverttoClick(TObject* Sender)
 {
-    if (Caption() == UntitledCaption) {
-        SaveAs1Click(Sender);
+    if (SaveAsWhenUntitled(Sender))
         return;
-    }
 
     std::optional<QStringList> schoolCard;
     const QString schoolPath = UserFolder + QStringLiteral("skol.dfd");
@@ -61,10 +59,8 @@ void TForm1::ConverttoClick(TObject* Sender)
 
 void TForm1::Calendar1Click(TObject* Sender)
 {
-    if (Caption() == UntitledCaption) {
-        SaveAs1Click(Sender);
+    if (SaveAsWhenUntitled(Sender))
         return;
-    }
 
     htmlpages::CalendarPageInput in;
     in.pageName = htmlpages::PageName(Caption());

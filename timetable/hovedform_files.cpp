@@ -243,6 +243,22 @@ void TForm1::SaveAs1Click(TObject*)
 
 // ---- Lesson editing ------------------------------------------------------------------------
 
+bool TForm1::SaveAsWhenUntitled(TObject* Sender)
+{
+    if (Caption() != UntitledCaption)
+        return false;
+    SaveAs1Click(Sender);
+    return true;
+}
+
+void TForm1::FinishLessonEdit()
+{
+    ComputeWeekStart();
+    FillLessonGrid();
+    TimetableModified = true;
+    Save1Click(nullptr);
+}
+
 namespace {
 
 // The selected day and slot, or false when the selection names none.
@@ -271,10 +287,8 @@ void SetSlot(document::skemadag& d, int slot, const QString& subject, const QStr
 
 void TForm1::moedetid1Click(TObject* Sender)
 {
-    if (Caption() == UntitledCaption) {
-        SaveAs1Click(Sender);
+    if (SaveAsWhenUntitled(Sender))
         return;
-    }
     int d = 0;
     int r = 0;
     if (!SelectedSlot(SelectedCell, d, r))
@@ -285,23 +299,18 @@ void TForm1::moedetid1Click(TObject* Sender)
         return;
     DayRecords[d].start = StartTimeFromText(Form10->MaskEdit1->Text());
 
-    ComputeWeekStart();
-    TimetableModified = true;
     // The row shift of the grid may change with the start time.
     for (auto& column : LessonPanels)
         for (TPanel* cell : column)
             if (cell)
                 cell->SetCaption(QString());
-    FillLessonGrid();
-    Save1Click(nullptr);
+    FinishLessonEdit();
 }
 
 void TForm1::Lesson1Click(TObject* Sender)
 {
-    if (Caption() == UntitledCaption) {
-        SaveAs1Click(Sender);
+    if (SaveAsWhenUntitled(Sender))
         return;
-    }
     int d = 0;
     int r = 0;
     if (!SelectedSlot(SelectedCell, d, r))
@@ -316,18 +325,13 @@ void TForm1::Lesson1Click(TObject* Sender)
         return;
     SetSlot(day, r, Form11->ComboBox1->Text(), Form11->Edit2->Text(), Form11->Edit3->Text());
 
-    ComputeWeekStart();
-    FillLessonGrid();
-    TimetableModified = true;
-    Save1Click(nullptr);
+    FinishLessonEdit();
 }
 
 void TForm1::Delete1Click(TObject* Sender)
 {
-    if (Caption() == UntitledCaption) {
-        SaveAs1Click(Sender);
+    if (SaveAsWhenUntitled(Sender))
         return;
-    }
     int d = 0;
     int r = 0;
     if (!SelectedSlot(SelectedCell, d, r))
@@ -354,18 +358,13 @@ void TForm1::Delete1Click(TObject* Sender)
         CopySlot(day, i - 1, i);
     SetSlot(day, document::SlotCount - 1, QString(), QString(), QString());
 
-    ComputeWeekStart();
-    FillLessonGrid();
-    TimetableModified = true;
-    Save1Click(nullptr);
+    FinishLessonEdit();
 }
 
 void TForm1::Add1Click(TObject* Sender)
 {
-    if (Caption() == UntitledCaption) {
-        SaveAs1Click(Sender);
+    if (SaveAsWhenUntitled(Sender))
         return;
-    }
     int d = 0;
     int r = 0;
     if (!SelectedSlot(SelectedCell, d, r))
@@ -388,18 +387,13 @@ void TForm1::Add1Click(TObject* Sender)
     if (last >= 0)
         SetSlot(day, last + 1, Form11->ComboBox1->Text(), Form11->Edit2->Text(), Form11->Edit3->Text());
 
-    ComputeWeekStart();
-    FillLessonGrid();
-    TimetableModified = true;
-    Save1Click(nullptr);
+    FinishLessonEdit();
 }
 
 void TForm1::Insert1Click(TObject* Sender)
 {
-    if (Caption() == UntitledCaption) {
-        SaveAs1Click(Sender);
+    if (SaveAsWhenUntitled(Sender))
         return;
-    }
     int d = 0;
     int r = 0;
     if (!SelectedSlot(SelectedCell, d, r))
@@ -419,10 +413,7 @@ void TForm1::Insert1Click(TObject* Sender)
         CopySlot(day, k, k - 1);
     SetSlot(day, r, Form11->ComboBox1->Text(), Form11->Edit2->Text(), Form11->Edit3->Text());
 
-    ComputeWeekStart();
-    FillLessonGrid();
-    TimetableModified = true;
-    Save1Click(nullptr);
+    FinishLessonEdit();
 }
 
 void TForm1::moedetid2Click(TObject*)
@@ -506,10 +497,8 @@ int ColumnDayNumber(const TShownDate& shown, bool sundayFirst, int column)
 
 void TForm1::HomeworkClick(TObject* Sender)
 {
-    if (Caption() == UntitledCaption) {
-        SaveAs1Click(Sender);
+    if (SaveAsWhenUntitled(Sender))
         return;
-    }
     int d = 0;
     int r = 0;
     if (!SelectedSlot(SelectedCell, d, r))

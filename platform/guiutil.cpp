@@ -22,7 +22,14 @@ QFont ToQFont(const TFont& font)
     const QString name = font.Name();
     if (name.isEmpty() || name.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0
         || name.compare(QLatin1String("MS Shell Dlg"), Qt::CaseInsensitive) == 0) {
-        f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        // The layouts in pixels were made for a narrow face; a sans serif of the same
+        // metrics keeps texts such as the weekday strip inside their controls.
+        static const bool narrowFace = QFontDatabase::hasFamily(QStringLiteral("Liberation Sans"));
+        if (narrowFace) {
+            f.setFamily(QStringLiteral("Liberation Sans"));
+        } else {
+            f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        }
         f.setStyleHint(QFont::SansSerif);
     } else {
         f.setFamily(name);

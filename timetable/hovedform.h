@@ -324,6 +324,9 @@ private:
     bool SaveAsWhenUntitled(TObject* Sender);
     // What every lesson edit ends with: the week start, the grid, the save.
     void FinishLessonEdit();
+    // Date and cell steps of the keys (hovedform_dates.cpp).
+    void ShowSchoolDay(int y, int m, int d);
+    void StepLessonCell(int rows);
 };
 
 extern TForm1* Form1;

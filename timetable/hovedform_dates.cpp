@@ -459,18 +459,24 @@ int SelectedGridRow(TForm1* form)
 }
 }  // namespace
 
-void TForm1::NextSchoolDay()
+// Shows the school day with the selection on the same grid row.
+void TForm1::ShowSchoolDay(int y, int m, int d)
 {
-    int y = ShownDate.Year, m = ShownDate.Month, d = ShownDate.Day;
-    do {
-        StepForward(y, m, d, MonthLength(y, m));
-    } while (dates::IsoWeekday(y, m, d) > 5);
     ShownDate.Year = static_cast<unsigned short>(y);
     ShownDate.Month = static_cast<unsigned short>(m);
     ShownDate.Day = static_cast<unsigned short>(d);
     const int row = SelectedGridRow(this);
     RedrawShownDate();
     LessonPanelClick(LessonPanels[dates::IsoWeekday(y, m, d) - 1][row]);
+}
+
+void TForm1::NextSchoolDay()
+{
+    int y = ShownDate.Year, m = ShownDate.Month, d = ShownDate.Day;
+    do {
+        StepForward(y, m, d, MonthLength(y, m));
+    } while (dates::IsoWeekday(y, m, d) > 5);
+    ShowSchoolDay(y, m, d);
 }
 
 void TForm1::PrevSchoolDay()
@@ -485,19 +491,26 @@ void TForm1::PrevSchoolDay()
             d = MonthLength(y, m);
         }
     } while (dates::IsoWeekday(y, m, d) > 5);
-    ShownDate.Year = static_cast<unsigned short>(y);
-    ShownDate.Month = static_cast<unsigned short>(m);
-    ShownDate.Day = static_cast<unsigned short>(d);
-    const int row = SelectedGridRow(this);
-    RedrawShownDate();
-    LessonPanelClick(LessonPanels[dates::IsoWeekday(y, m, d) - 1][row]);
+    ShowSchoolDay(y, m, d);
 }
 
 void TForm1::NextLessonCell()
 {
+    StepLessonCell(1);
+}
+
+void TForm1::PrevLessonCell()
+{
+    StepLessonCell(11);
+}
+
+// Moves the selection down its day's column by rows, round to the top; with nothing
+// selected, a step down starts at Monday's top row and a step up at its bottom row.
+void TForm1::StepLessonCell(int rows)
+{
     int col = 0, row = 0;
     if (SelectedCell.Col == 0) {
-        LessonPanelClick(LessonPanels[0][0]);
+        LessonPanelClick(LessonPanels[0][rows == 1 ? 0 : 11]);
         return;
     }
     // The grid row of the selected panel: on a day drawn lower it differs from the slot.
@@ -505,21 +518,7 @@ void TForm1::NextLessonCell()
         col = SelectedCell.Col - 1;
         row = SelectedCell.Row;
     }
-    LessonPanelClick(LessonPanels[col][(row + 1) % 12]);
-}
-
-void TForm1::PrevLessonCell()
-{
-    int col = 0, row = 0;
-    if (SelectedCell.Col == 0) {
-        LessonPanelClick(LessonPanels[0][11]);
-        return;
-    }
-    if (!SelectedLessonPanel || !PanelPlace(this, SelectedLessonPanel, col, row)) {
-        col = SelectedCell.Col - 1;
-        row = SelectedCell.Row;
-    }
-    LessonPanelClick(LessonPanels[col][(row + 11) % 12]);
+    LessonPanelClick(LessonPanels[col][(row + rows) % 12]);
 }
 
 // ---- Keys --------------------------------------------------------------------------------

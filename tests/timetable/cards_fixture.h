@@ -3,79 +3,34 @@
 // the dialogs of the cards, links and class name, for the tests of those dialogs.
 //   Monday slot 0:  Maths, room 12, teacher Smith
 //   Tuesday slot 0: Art/Craft, room 3, teacher Jones
-#include "platform/classes.h"
-#include "platform/dateutils.h"
+#include "window_fixture.h"
+
 #include "platform/dialogs.h"
-#include "platform/filesys.h"
-#include "platform/forms.h"
-#include "platform/msgbox.h"
-#include "platform/seams.h"
 #include "platform/shell.h"
 #include "timetable/dates.h"
 #include "timetable/document.h"
 #include "timetable/elev.h"
-#include "timetable/gemdialog.h"
-#include "timetable/hovedform.h"
 #include "timetable/klasse.h"
 #include "timetable/laere.h"
 #include "timetable/linkform.h"
-#include "timetable/spoergeform.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <vector>
-
-class CardsWindowTest : public ::testing::Test {
+class CardsWindowTest : public WindowTest {
 protected:
+    CardsWindowTest() : WindowTest(QDate(2024, 3, 13), 1024, 768) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        ASSERT_TRUE(registry.isValid());
-        Application->Initialize();
-        qputenv("QUORVEL_REGISTRY", QFile::encodeName(registry.path()));
-        SetProgramFolderForTest(folder.path());
-        SetNowForTest(QDateTime(QDate(2024, 3, 13), QTime(10, 0)));
-        SetScreenSizeOverride(std::make_pair(1024, 768));
-        SetMessageHandler([](const MessageCall&) { return IDOK; });
+        WindowTest::SetUp();
+        AnswerMessages(IDOK);
         SetShellExecuteRecorder([this](const ShellCall& call) { shellCalls.push_back(call); });
-        programFolder = ProgramFolder();
-        userFolder = programFolder + QStringLiteral("Anna/");
-        ASSERT_TRUE(QDir().mkpath(userFolder));
+        MakeUserFolder(QStringLiteral("Anna"));
 
-        Application->CreateForm(Form1);
-        Application->CreateForm(Form3);
-        Application->CreateForm(Form4);
-        Application->CreateForm(Form6);
-        Application->CreateForm(Form7);
-        Application->CreateForm(Form8);
-        Application->CreateForm(Form12);
-        form = Form1;
-        Application->CallHandler([&] { form->FormShow(nullptr); });
-    }
-
-    void TearDown() override
-    {
-        auto destroy = [](auto*& f) {
-            delete f;
-            f = nullptr;
-        };
-        destroy(Form12);
-        destroy(Form8);
-        destroy(Form7);
-        destroy(Form6);
-        destroy(Form4);
-        destroy(Form3);
-        delete Form1;
-        Form1 = nullptr;
-        form = nullptr;
-        SetProgramFolderForTest(std::nullopt);
-        SetNowForTest(std::nullopt);
-        SetScreenSizeOverride(std::nullopt);
-        qunsetenv("QUORVEL_REGISTRY");
+        CreateForms();
+        CreateForm(Form6);
+        CreateForm(Form7);
+        CreateForm(Form8);
+        CreateForm(Form12);
+        ShowMainWindow();
     }
 
     // Writes Anna's timetable and period list and opens it as the program does.
@@ -113,26 +68,6 @@ protected:
         });
     }
 
-    // Runs a handler of the main window through the application's dispatch.
-    void Run(const std::function<void()>& handler) { Application->CallHandler(handler); }
-
-    static void WriteLines(const QString& path, const QStringList& lines)
-    {
-        TStringList list(lines);
-        list.SaveToFile(path);
-    }
-    static QStringList Lines(const QString& path)
-    {
-        TStringList lines;
-        if (QFile::exists(path))
-            lines.LoadFromFile(path);
-        return lines.Lines();
-    }
-    static QByteArray Bytes(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     static QStringList Fields()
     {
         QStringList fields;
@@ -146,12 +81,6 @@ protected:
             Form7->Field(i)->SetText(fields.value(i));
     }
 
-    SeamGuard seams;
-    QTemporaryDir folder;
-    QTemporaryDir registry;
-    QString programFolder;
-    QString userFolder;
-    TForm1* form = nullptr;
     std::vector<TForm*> shown;
     std::vector<ShellCall> shellCalls;
 };

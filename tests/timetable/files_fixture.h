@@ -3,50 +3,32 @@
 // lesson edits and homework, in a program folder of its own with today fixed. Dialogs
 // are answered through the seams: each form has its answer, file dialogs take their
 // paths from a queue, messages and shell calls are recorded.
-#include "platform/dateutils.h"
+#include "window_fixture.h"
+
 #include "platform/dialogs.h"
-#include "platform/filesys.h"
-#include "platform/forms.h"
-#include "platform/msgbox.h"
-#include "platform/seams.h"
 #include "platform/shell.h"
 #include "timetable/dates.h"
 #include "timetable/document.h"
-#include "timetable/gemdialog.h"
-#include "timetable/hovedform.h"
 #include "timetable/lektier.h"
 #include "timetable/nytskema.h"
 #include "timetable/rettid.h"
 #include "timetable/rettime.h"
-#include "timetable/spoergeform.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <deque>
-#include <functional>
 #include <map>
 #include <optional>
-#include <vector>
 
-class FilesWindowTest : public ::testing::Test {
+class FilesWindowTest : public WindowTest {
 protected:
     // Today is Wednesday 8 September 2004; its Monday has the day number 12668.
     static constexpr int Monday = 12668;
 
+    FilesWindowTest() : WindowTest(QDate(2004, 9, 8), 1024, 768) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(root.isValid());
-        Application->Initialize();
-        qputenv("QUORVEL_REGISTRY", QFile::encodeName(root.path() + QStringLiteral("/registry")));
-        programFolder = root.path() + QStringLiteral("/program/");
-        ASSERT_TRUE(QDir().mkpath(programFolder));
-        SetProgramFolderForTest(programFolder);
-        SetNowForTest(QDateTime(QDate(2004, 9, 8), QTime(10, 0)));
-        SetScreenSizeOverride(std::make_pair(1024, 768));
-        SetMessageHandler([](const MessageCall&) { return IDOK; });
+        WindowTest::SetUp();
+        AnswerMessages(IDOK);
         SetModalHandler([this](TForm* f) {
             shown.push_back(f);
             auto it = answers.find(f);
@@ -66,56 +48,13 @@ protected:
         });
         SetShellExecuteRecorder([this](const ShellCall& call) { shellCalls.push_back(call); });
 
-        Application->CreateForm(Form1);
-        Application->CreateForm(Form3);
-        Application->CreateForm(Form4);
-        Application->CreateForm(Form5);
-        Application->CreateForm(Form10);
-        Application->CreateForm(Form11);
-        Application->CreateForm(newtime);
-        form = Form1;
-        Run([&] { form->FormShow(nullptr); });
+        CreateForms();
+        CreateForm(Form5);
+        CreateForm(Form10);
+        CreateForm(Form11);
+        CreateForm(newtime);
+        ShowMainWindow();
     }
-
-    void TearDown() override
-    {
-        delete newtime;
-        newtime = nullptr;
-        delete Form11;
-        Form11 = nullptr;
-        delete Form10;
-        Form10 = nullptr;
-        delete Form5;
-        Form5 = nullptr;
-        delete Form4;
-        Form4 = nullptr;
-        delete Form3;
-        Form3 = nullptr;
-        delete Form1;
-        Form1 = nullptr;
-        form = nullptr;
-        SetProgramFolderForTest(std::nullopt);
-        SetNowForTest(std::nullopt);
-        SetScreenSizeOverride(std::nullopt);
-        qunsetenv("QUORVEL_REGISTRY");
-    }
-
-    // A handler as the program runs it: an exception ends in the exception box.
-    static void Run(const std::function<void()>& handler) { Application->CallHandler(handler); }
-
-    static QStringList Lines(const QString& path)
-    {
-        TStringList lines;
-        if (QFile::exists(path))
-            lines.LoadFromFile(path);
-        return lines.Lines();
-    }
-    static QByteArray Bytes(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void WriteLines(const QString& path, const QStringList& lines) { TStringList(lines).SaveToFile(path); }
 
     // A timetable file of the program folder and its period list.
     void WriteTimetable(const QString& name, const document::skemadag (&days)[document::DayCount],
@@ -137,9 +76,7 @@ protected:
 
     void ShowDate(int y, int m, int d)
     {
-        form->ShownDate.Year = static_cast<unsigned short>(y);
-        form->ShownDate.Month = static_cast<unsigned short>(m);
-        form->ShownDate.Day = static_cast<unsigned short>(d);
+        PutShownDate(y, m, d);
         Run([&] { form->RedrawShownDate(); });
     }
 
@@ -149,27 +86,8 @@ protected:
         Run([&] { form->LessonPanels[d][r]->Click(); });
     }
 
-    std::vector<QString> Messages(MessageKind kind) const
-    {
-        std::vector<QString> texts;
-        for (const MessageCall& call : RecordedMessages())
-            if (call.kind == kind)
-                texts.push_back(call.text);
-        return texts;
-    }
-    std::vector<QString> Errors() const { return Messages(MessageKind::Exception); }
-    std::vector<QString> AllMessages() const
-    {
-        std::vector<QString> texts;
-        for (const MessageCall& call : RecordedMessages())
-            texts.push_back(call.text);
-        return texts;
-    }
+    static std::vector<QString> Errors() { return Messages(MessageKind::Exception); }
 
-    SeamGuard seams;
-    QTemporaryDir root;
-    QString programFolder;
-    TForm1* form = nullptr;
     std::map<TForm*, std::function<int()>> answers;
     std::vector<TForm*> shown;
     std::deque<std::optional<QString>> files;

@@ -24,42 +24,22 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        TLocaleNames names;
-        names.ShortDayNames = QStringList{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-        names.LongDayNames = QStringList{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday",
-                                         "Friday", "Saturday"};
-        names.ShortMonthNames = QStringList{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-        names.LongMonthNames = QStringList{"January", "February", "March", "April", "May", "June", "July",
-                                           "August", "September", "October", "November", "December"};
-        SetLocaleNamesForTest(names);
+        UseEnglishNames();
         CreateForms();
-        Application->CreateForm(Form9);
-        Application->CreateForm(FerieForm);
+        CreateForm(Form9);
+        CreateForm(FerieForm);
         Form1->Show();
-    }
-
-    void TearDown() override
-    {
-        delete FerieForm;
-        FerieForm = nullptr;
-        delete Form9;
-        Form9 = nullptr;
-        MainWindowTest::TearDown();
-        SetLocaleNamesForTest(std::nullopt);
     }
 
     static void ShowDate(QDate date, bool sundayFirst = false)
     {
         Form1->SundayFirst = sundayFirst;
         Form1->BuildWeekdayHeader();
-        Form1->ShownDate.Year = static_cast<unsigned short>(date.year());
-        Form1->ShownDate.Month = static_cast<unsigned short>(date.month());
-        Form1->ShownDate.Day = static_cast<unsigned short>(date.day());
+        PutShownDate(date.year(), date.month(), date.day());
         Form1->RedrawShownDate();
     }
 
-    QString PathOf(const QString& name) const { return programFolder_ + name; }
+    QString PathOf(const QString& name) const { return programFolder + name; }
 
     void WriteFile(const QString& name, const QStringList& lines) const
     {

@@ -157,7 +157,7 @@ TEST_F(HolidaysTest, RangesWriteEveryMonthTheyTouch)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& f : QDir(programFolder_).entryList(QDir::Files))
+        for (const QString& f : QDir(programFolder).entryList(QDir::Files))
             QFile::remove(PathOf(f));
         for (const auto& [name, lines] : c.before)
             WriteFile(name, *lines);
@@ -225,7 +225,7 @@ TEST_F(HolidaysTest, RefusedAndCancelledDialogsWriteNothing)
     ASSERT_EQ(RecordedMessages().size(), 1u);
     EXPECT_EQ(RecordedMessages()[0].text, "You can not sellect a date older than 1970.");
     NewHoliday(QDate(2004, 12, 24), QDate(2004, 12, 24), "Christmas", Red, {}, mrCancel);
-    EXPECT_TRUE(QDir(programFolder_).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(programFolder).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(RecordedMessages().size(), 1u);
 }
 

@@ -220,7 +220,7 @@ TEST_F(HomeworkDialogTest, CreateFileMakesAnEmptyDocumentAddsItAndOpensIt)
     Homework(2, [&] {
         files = {existing};
         Form5->Button4->Click();
-        EXPECT_EQ(AllMessages().back(), QStringLiteral("File exist! Use Add shortcut instead."));
+        EXPECT_EQ(Messages().back(), QStringLiteral("File exist! Use Add shortcut instead."));
         files = {Doc("notes"), Doc("notes.txt")};
         Form5->Button4->Click();
         return int(mrYes);

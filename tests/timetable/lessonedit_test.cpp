@@ -66,7 +66,7 @@ TEST_F(LessonEditTest, DeleteOfTheDaysOnlyLessonIsRefusedAndTwoLessonsMayLoseOne
     ClickCell(0, 0);
     AnswerLesson(QString());
     Choose(form->Delete2);  // the popup's twin
-    EXPECT_EQ(AllMessages(), std::vector<QString>{QStringLiteral(
+    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral(
                                  "There must be at least one hour a day, ie. create a course named holiday by "
                                  "renaming the last hour to holiday.")});
     EXPECT_EQ(Bytes(MainFile()), before);
@@ -169,7 +169,7 @@ TEST_F(LessonEditTest, TimeOutOfRangeJumpsBackToTheTimeShownAtOpening)
     };
     Choose(form->moedetid1);
     EXPECT_EQ(after, (std::vector<QString>{"08:00", "08:00", "08:00", "23:59"}));
-    EXPECT_TRUE(AllMessages().empty());
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(LessonEditTest, IncompleteTimeIsNotTakenByOk)
@@ -212,13 +212,13 @@ TEST_F(LessonEditTest, SubjectLosesARefusedCharacterAtTheKeyRelease)
 {
     QTest::keyClicks(Form11->ComboBox1->Widget(), QStringLiteral("Math/"));
     EXPECT_EQ(Form11->ComboBox1->Text(), QStringLiteral("Math"));
-    EXPECT_EQ(AllMessages(), std::vector<QString>{QStringLiteral("Illigal character: /")});
+    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("Illigal character: /")});
 
     ClearRecordedMessages();
     Form11->ComboBox1->SetText(QStringLiteral("a/b"));
     QTest::keyClick(Form11->ComboBox1->Widget(), Qt::Key_End);
     EXPECT_EQ(Form11->ComboBox1->Text(), QStringLiteral("a/"));
-    EXPECT_EQ(AllMessages(), std::vector<QString>{QStringLiteral("Illigal character: /")});
+    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("Illigal character: /")});
 }
 
 TEST_F(LessonEditTest, EditWithoutAnOpenTimetableRunsSaveAsInstead)
@@ -240,7 +240,7 @@ TEST_F(LessonEditTest, RemoveFromListRefusesEmptyAndTakesTheLaterOfTwoRecords)
     for (const char* subject : {"Empty", ""}) {
         AnswerLesson(QString::fromLatin1(subject));
         Choose(form->Removelesson1);
-        EXPECT_EQ(AllMessages().back(), QStringLiteral("You can't delete this."));
+        EXPECT_EQ(Messages().back(), QStringLiteral("You can't delete this."));
     }
     EXPECT_EQ(Form11->Caption(), QStringLiteral("Delete from list"));
     AnswerLesson(QStringLiteral("Math"));

@@ -166,7 +166,7 @@ TEST_F(MainWindowTest, DayAndMonthNamesComeFromTheNamesFileByLineNumber)
     }
     lines.Add(QStringLiteral("su"));
     lines.Add(QStringLiteral("Sunday"));
-    lines.SaveToFile(programFolder_ + QStringLiteral("sp06.txt"));
+    lines.SaveToFile(programFolder + QStringLiteral("sp06.txt"));
 
     CreateForms();
     EXPECT_EQ(Form1->DayMonthNames[26], QStringLiteral("m1"));

@@ -124,7 +124,7 @@ TEST_F(NewOpenTest, TypedNameLosesEachRefusedCharacterWithItsMessage)
         ClearRecordedMessages();
         QTest::keyClicks(newtime->Edit1->Widget(), QString::fromLatin1(c.typed));
         EXPECT_EQ(newtime->Edit1->Text(), QString::fromLatin1(c.left)) << c.typed;
-        EXPECT_EQ(AllMessages(), c.messages) << c.typed;
+        EXPECT_EQ(Messages(), c.messages) << c.typed;
     }
 
     // Pasted, the last character goes first, not the refused one; the next release takes the slash.
@@ -134,7 +134,7 @@ TEST_F(NewOpenTest, TypedNameLosesEachRefusedCharacterWithItsMessage)
     EXPECT_EQ(newtime->Edit1->Text(), QStringLiteral("a/"));
     QTest::keyClick(newtime->Edit1->Widget(), Qt::Key_End);
     EXPECT_EQ(newtime->Edit1->Text(), QStringLiteral("a"));
-    EXPECT_EQ(AllMessages(), (std::vector<QString>{QStringLiteral("Illigal character: /"),
+    EXPECT_EQ(Messages(), (std::vector<QString>{QStringLiteral("Illigal character: /"),
                                                    QStringLiteral("Illigal character: /")}));
 }
 
@@ -147,8 +147,8 @@ TEST_F(NewOpenTest, NameThatWouldLeaveTheProgramFolderOrHideIsRefusedHoweverItAr
         New();
         EXPECT_TRUE(ProgramFolderEntries().isEmpty()) << name;
         EXPECT_EQ(RootEntries(), before) << name;
-        ASSERT_EQ(AllMessages().size(), 1u) << name;
-        EXPECT_TRUE(AllMessages()[0].startsWith(QStringLiteral("Illigal character: "))) << name;
+        ASSERT_EQ(Messages().size(), 1u) << name;
+        EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("Illigal character: "))) << name;
         EXPECT_EQ(form->Caption(), QStringLiteral("Time-table"));
     }
 
@@ -218,7 +218,7 @@ TEST_F(NewOpenTest, SaveAsAndOpenInsistOnTheProgramFolderAsTheFileSystemSeesIt)
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     files = {elsewhere + QStringLiteral("Bob.dfd"), programFolder + QStringLiteral("./Bob.dfd")};
     Run([&] { form->SaveAs1Click(nullptr); });
-    EXPECT_EQ(AllMessages(), std::vector<QString>{QStringLiteral("Your Time-Table MUST be saved in ") + programFolder});
+    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("Your Time-Table MUST be saved in ") + programFolder});
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
     EXPECT_EQ(Lines(programFolder + QStringLiteral("Bob.dfd")).size(), 186);
     EXPECT_EQ(form->Caption(), QStringLiteral("Bob.dfd"));
@@ -228,7 +228,7 @@ TEST_F(NewOpenTest, SaveAsAndOpenInsistOnTheProgramFolderAsTheFileSystemSeesIt)
     ClearRecordedMessages();
     files = {elsewhere + QStringLiteral("Ann.dfd"), std::nullopt};
     Run([&] { form->Open1Click(nullptr); });
-    EXPECT_EQ(AllMessages().size(), 1u);
+    EXPECT_EQ(Messages().size(), 1u);
     EXPECT_EQ(form->Caption(), QStringLiteral("Bob.dfd"));
 }
 

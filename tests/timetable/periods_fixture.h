@@ -1,59 +1,24 @@
 #pragma once
 // A program folder with the timetable "Team" and the main window on it, started as the
 // program starts it, for the tests of periods, saving, the lesson grid and the week notes.
-#include "platform/dateutils.h"
-#include "platform/filesys.h"
-#include "platform/forms.h"
-#include "platform/msgbox.h"
-#include "platform/seams.h"
+#include "window_fixture.h"
+
 #include "timetable/dates.h"
 #include "timetable/document.h"
-#include "timetable/gemdialog.h"
-#include "timetable/hovedform.h"
-#include "timetable/spoergeform.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <vector>
 
-class PeriodsWindowTest : public ::testing::Test {
+class PeriodsWindowTest : public WindowTest {
 protected:
+    PeriodsWindowTest() : WindowTest(QDate(2004, 9, 8), 1024, 768) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        ASSERT_TRUE(registry.isValid());
-        Application->Initialize();
-        qputenv("QUORVEL_REGISTRY", QFile::encodeName(registry.path()));
-        SetProgramFolderForTest(folder.path());
-        SetNowForTest(QDateTime(QDate(2004, 9, 8), QTime(10, 0)));
-        SetScreenSizeOverride(std::make_pair(1024, 768));
-        SetMessageHandler([](const MessageCall&) { return IDOK; });
-        programFolder = ProgramFolder();
-        userFolder = programFolder + QStringLiteral("Team/");
-        ASSERT_TRUE(QDir().mkpath(userFolder));
-        Application->CreateForm(Form1);
-        Application->CreateForm(Form3);
-        Application->CreateForm(Form4);
-        form = Form1;
-        Application->CallHandler([&] { form->FormShow(nullptr); });
-    }
-
-    void TearDown() override
-    {
-        delete Form4;
-        Form4 = nullptr;
-        delete Form3;
-        Form3 = nullptr;
-        delete Form1;
-        Form1 = nullptr;
-        form = nullptr;
-        SetProgramFolderForTest(std::nullopt);
-        SetNowForTest(std::nullopt);
-        SetScreenSizeOverride(std::nullopt);
-        qunsetenv("QUORVEL_REGISTRY");
+        WindowTest::SetUp();
+        AnswerMessages(IDOK);
+        MakeUserFolder(QStringLiteral("Team"));
+        CreateForms();
+        ShowMainWindow();
     }
 
     static int Day(int y, int m, int d) { return dates::DayNumber(y, m, d); }
@@ -81,13 +46,6 @@ protected:
         lines.SaveToFile(programFolder + user + QStringLiteral("/fratil.dfd"));
     }
 
-    static QStringList Lines(const QString& path)
-    {
-        TStringList lines;
-        if (QFile::exists(path))
-            lines.LoadFromFile(path);
-        return lines.Lines();
-    }
     QStringList ListLines() const { return Lines(userFolder + QStringLiteral("fratil.dfd")); }
     // Monday's first subject of a period file, or "<none>" when the file is missing.
     static QString MondaySubject(const QString& path)
@@ -129,25 +87,8 @@ protected:
 
     void SetShown(int y, int m, int d)
     {
-        form->ShownDate.Year = static_cast<unsigned short>(y);
-        form->ShownDate.Month = static_cast<unsigned short>(m);
-        form->ShownDate.Day = static_cast<unsigned short>(d);
+        PutShownDate(y, m, d);
         // At rest the shown week belongs to the shown date.
         form->ShownWeek = static_cast<unsigned short>(dates::WeekNumber(y, m, d, form->SundayFirst));
     }
-
-    std::vector<QString> Messages() const
-    {
-        std::vector<QString> texts;
-        for (const MessageCall& call : RecordedMessages())
-            texts.push_back(call.text);
-        return texts;
-    }
-
-    SeamGuard seams;
-    QTemporaryDir folder;
-    QTemporaryDir registry;
-    QString programFolder;
-    QString userFolder;
-    TForm1* form = nullptr;
 };

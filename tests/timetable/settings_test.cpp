@@ -8,7 +8,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        Application->CreateForm(Form3);
+        CreateForm(Form3);
     }
 
     QString ReadWeekRule()

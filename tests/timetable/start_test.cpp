@@ -108,10 +108,10 @@ TEST_F(StartTest, CommandLineNamesATimetableOfTheProgramFolderOnly)
     document::ClearTimetable(days);
     TStringList timetable;
     document::TimetableToLines(days, QStringLiteral("7b"), timetable);
-    QDir().mkpath(programFolder_ + QStringLiteral("a"));
+    QDir().mkpath(programFolder + QStringLiteral("a"));
     for (const char* name : {"Team Blue.dfd", "Team.dfd.dfd", "Team.dfd", "...dfd", "a*.dfd", "a/b.dfd"})
-        timetable.SaveToFile(programFolder_ + QString::fromLatin1(name));
-    timetable.SaveToFile(dir_.path() + QStringLiteral("/x.dfd"));
+        timetable.SaveToFile(programFolder + QString::fromLatin1(name));
+    timetable.SaveToFile(root.path() + QStringLiteral("/x.dfd"));
     Start();
 
     const struct {
@@ -134,7 +134,7 @@ TEST_F(StartTest, CommandLineNamesATimetableOfTheProgramFolderOnly)
         Form1->SetCaption(Form1->UntitledCaption);
         Form1->OpenTimetableFromArguments(c.words);
         if (c.opened) {
-            EXPECT_EQ(Form1->TimetablePath, programFolder_ + QString::fromLatin1(c.opened)) << c.opened;
+            EXPECT_EQ(Form1->TimetablePath, programFolder + QString::fromLatin1(c.opened)) << c.opened;
             EXPECT_EQ(Form1->Caption(), QString::fromLatin1(c.opened));
         } else {
             EXPECT_TRUE(Form1->TimetablePath.isEmpty()) << c.words.join(QLatin1Char('|')).toStdString();
@@ -161,12 +161,12 @@ TEST_F(StartTest, HelpNamesTheHelpFileAndShowsItsContents)
     InstallHelpSystem();
     Start();
     Form1->FormActivate(Form1);
-    EXPECT_EQ(Application->HelpFile(), programFolder_ + QStringLiteral("TIMETABLE1.hlp"));
+    EXPECT_EQ(Application->HelpFile(), programFolder + QStringLiteral("TIMETABLE1.hlp"));
     Form1->Help2->Click();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].command, HELP_CONTENTS);
     EXPECT_EQ(calls[0].data, 0);
-    EXPECT_EQ(calls[0].file, programFolder_ + QStringLiteral("TIMETABLE1.hlp"));
+    EXPECT_EQ(calls[0].file, programFolder + QStringLiteral("TIMETABLE1.hlp"));
     EXPECT_EQ(Form1->Help2->ShortCut(), ShortCut(VK_F1, TShiftState()));
 }
 

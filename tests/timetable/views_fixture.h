@@ -17,25 +17,11 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        TLocaleNames names;
-        names.ShortDayNames = QStringList{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-        names.LongDayNames = QStringList{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday",
-                                         "Friday", "Saturday"};
-        names.ShortMonthNames = QStringList{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-        names.LongMonthNames = QStringList{"January", "February", "March", "April", "May", "June", "July",
-                                           "August", "September", "October", "November", "December"};
-        SetLocaleNamesForTest(names);
+        UseEnglishNames();
         CreateForms();
         Form1->Show();
         QApplication::setActiveWindow(Form1->Widget());
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form1->Widget()));
-    }
-
-    void TearDown() override
-    {
-        MainWindowTest::TearDown();
-        SetLocaleNamesForTest(std::nullopt);
     }
 
     // Switches the rule the way the menu item leaves it, without a redraw.
@@ -48,9 +34,7 @@ protected:
 
     static void SetShown(QDate date)
     {
-        Form1->ShownDate.Year = static_cast<unsigned short>(date.year());
-        Form1->ShownDate.Month = static_cast<unsigned short>(date.month());
-        Form1->ShownDate.Day = static_cast<unsigned short>(date.day());
+        PutShownDate(date.year(), date.month(), date.day());
     }
 
     static void ShowDate(QDate date, bool sundayFirst)

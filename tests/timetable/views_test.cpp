@@ -82,7 +82,7 @@ TEST_F(ViewsTest, WeekColumnHighlightAndWeek53)
 
 TEST_F(ViewsTest, HomeworkWeeksOfTheShownYearAreBlue)
 {
-    Form1->UserFolder = programFolder_ + "Anna/";
+    Form1->UserFolder = programFolder + "Anna/";
     QDir().mkpath(Form1->UserFolder);
     for (const char* name : {"a202403.dff", "a202411.dff", "a202305.dff"}) {
         QFile f(Form1->UserFolder + name);

@@ -1,6 +1,7 @@
 #include "timetable/nytskema.h"
 
 #include "platform/msgbox.h"
+#include "timetable/dialogbuttons.h"
 
 Tnewtime* newtime = nullptr;
 
@@ -87,21 +88,7 @@ Tnewtime::Tnewtime(TComponent* Owner) : TForm(Owner)
     Edit2->SetHint(QStringLiteral("The name of users class"));
     Edit2->SetShowHint(true);
 
-    Button1 = new TButton(this);
-    Button1->SetName(QStringLiteral("Button1"));
-    Button1->SetParent(this);
-    Button1->SetBounds(8, 104, 75, 25);
-    Button1->SetCaption(QStringLiteral("OK"));
-    Button1->SetModalResult(mrYes);
-    Button1->SetDefault(true);
-
-    Button2 = new TButton(this);
-    Button2->SetName(QStringLiteral("Button2"));
-    Button2->SetParent(this);
-    Button2->SetBounds(166, 104, 75, 25);
-    Button2->SetCaption(QStringLiteral("Cancel"));
-    Button2->SetModalResult(mrCancel);
-    Button2->SetCancel(true);
+    MakeOkCancelButtons(this, Button1, 8, Button2, 166, 104);
 
     SetActiveControl(Edit1);
 }

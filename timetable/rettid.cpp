@@ -1,5 +1,7 @@
 #include "timetable/rettid.h"
 
+#include "timetable/dialogbuttons.h"
+
 TForm10* Form10 = nullptr;
 
 int ReadLeadingNumber(const QString& text)
@@ -63,21 +65,7 @@ TForm10::TForm10(TComponent* Owner) : TForm(Owner)
     MaskEdit1->SetText(QStringLiteral("  :  "));
     MaskEdit1->OnChange = [this](TObject* s) { MaskEdit1Change(s); };
 
-    Button1 = new TButton(this);
-    Button1->SetName(QStringLiteral("Button1"));
-    Button1->SetParent(this);
-    Button1->SetBounds(8, 40, 75, 25);
-    Button1->SetCaption(QStringLiteral("OK"));
-    Button1->SetModalResult(mrYes);
-    Button1->SetDefault(true);
-
-    Button2 = new TButton(this);
-    Button2->SetName(QStringLiteral("Button2"));
-    Button2->SetParent(this);
-    Button2->SetBounds(94, 40, 75, 25);
-    Button2->SetCaption(QStringLiteral("Cancel"));
-    Button2->SetModalResult(mrCancel);
-    Button2->SetCancel(true);
+    MakeOkCancelButtons(this, Button1, 8, Button2, 94, 40);
 
     RestoreText = MaskEdit1->Text();
     OnShow = [this](TObject* s) { FormShow(s); };

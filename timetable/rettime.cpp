@@ -2,6 +2,7 @@
 
 #include "platform/msgbox.h"
 #include "timetable/catalogue.h"
+#include "timetable/dialogbuttons.h"
 #include "timetable/hovedform.h"
 #include "timetable/nytskema.h"
 
@@ -47,21 +48,7 @@ TForm11::TForm11(TComponent* Owner) : TForm(Owner)
     Label3 = label("Label3", 88);
     Edit3 = edit("Edit3", 104);
 
-    Button1 = new TButton(this);
-    Button1->SetName(QStringLiteral("Button1"));
-    Button1->SetParent(this);
-    Button1->SetBounds(8, 136, 75, 25);
-    Button1->SetCaption(QStringLiteral("OK"));
-    Button1->SetModalResult(mrYes);
-    Button1->SetDefault(true);
-
-    Button2 = new TButton(this);
-    Button2->SetName(QStringLiteral("Button2"));
-    Button2->SetParent(this);
-    Button2->SetBounds(110, 136, 75, 25);
-    Button2->SetCaption(QStringLiteral("Cancel"));
-    Button2->SetModalResult(mrCancel);
-    Button2->SetCancel(true);
+    MakeOkCancelButtons(this, Button1, 8, Button2, 110, 136);
 
     SetActiveControl(ComboBox1);
 }

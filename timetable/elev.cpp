@@ -1,6 +1,7 @@
 #include "timetable/elev.h"
 
 #include "timetable/cards.h"
+#include "timetable/dialogparts.h"
 #include "timetable/hovedform.h"
 #include "timetable/laere.h"
 
@@ -17,20 +18,9 @@ TForm8::TForm8(TComponent* Owner) : TForm(Owner)
     SetWidth(435);
     SetHeight(300);
 
-    Panel1 = new TPanel(this);
-    Panel1->SetName(QStringLiteral("Panel1"));
-    Panel1->SetParent(this);
-    Panel1->SetAlign(alTop);
-    Panel1->SetHeight(209);
-    Panel1->SetCaption(QString());
-
-    ListBox1 = new TListBox(this);
-    ListBox1->SetName(QStringLiteral("ListBox1"));
-    ListBox1->SetParent(Panel1);
-    ListBox1->SetAlign(alClient);
-    ListBox1->SetTabStop(true);
-    ListBox1->OnClick = [this](TObject* s) { ListBox1Click(s); };
-    ListBox1->OnDblClick = [this](TObject* s) { ListBox1DblClick(s); };
+    Panel1 = MakeTopPanel(this, this, "Panel1", 209);
+    ListBox1 = MakeListBox(
+        this, Panel1, [this](TObject* s) { ListBox1Click(s); }, [this](TObject* s) { ListBox1DblClick(s); });
 
     Panel2 = new TPanel(this);
     Panel2->SetName(QStringLiteral("Panel2"));

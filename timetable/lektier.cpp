@@ -3,6 +3,7 @@
 #include "platform/filesys.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
+#include "timetable/dialogparts.h"
 #include "timetable/document.h"
 #include "timetable/gemdialog.h"
 
@@ -21,15 +22,6 @@ TForm5::TForm5(TComponent* Owner) : TForm(Owner)
     SetClientWidth(329);
     SetClientHeight(255);
 
-    auto panel = [this](TWinControl* parent, const char* name, int height) {
-        auto* p = new TPanel(this);
-        p->SetName(QString::fromLatin1(name));
-        p->SetParent(parent);
-        p->SetAlign(alTop);
-        p->SetHeight(height);
-        p->SetCaption(QString());
-        return p;
-    };
     auto button = [this](const char* name, int left) {
         auto* b = new TButton(this);
         b->SetName(QString::fromLatin1(name));
@@ -39,22 +31,18 @@ TForm5::TForm5(TComponent* Owner) : TForm(Owner)
         return b;
     };
 
-    Panel1 = panel(this, "Panel1", 17);
-    Panel2 = panel(this, "Panel2", 120);
+    Panel1 = MakeTopPanel(this, this, "Panel1", 17);
+    Panel2 = MakeTopPanel(this, this, "Panel2", 120);
     Memo1 = new TMemo(this);
     Memo1->SetName(QStringLiteral("Memo1"));
     Memo1->SetParent(Panel2);
     Memo1->SetAlign(alClient);
     Memo1->SetScrollBars(ssVertical);
     Memo1->OnChange = [this](TObject* s) { Memo1Change(s); };
-    Panel3 = panel(this, "Panel3", 16);
-    Panel4 = panel(this, "Panel4", 65);
-    ListBox1 = new TListBox(this);
-    ListBox1->SetName(QStringLiteral("ListBox1"));
-    ListBox1->SetParent(Panel4);
-    ListBox1->SetAlign(alClient);
-    ListBox1->OnClick = [this](TObject* s) { ListBox1Click(s); };
-    ListBox1->OnDblClick = [this](TObject* s) { ListBox1DblClick(s); };
+    Panel3 = MakeTopPanel(this, this, "Panel3", 16);
+    Panel4 = MakeTopPanel(this, this, "Panel4", 65);
+    ListBox1 = MakeListBox(
+        this, Panel4, [this](TObject* s) { ListBox1Click(s); }, [this](TObject* s) { ListBox1DblClick(s); });
 
     Button1 = button("Button1", 4);
     Button1->OnClick = [this](TObject* s) { Button1Click(s); };
@@ -107,8 +95,8 @@ void TForm5::Button1Click(TObject*)
 
 void TForm5::Button2Click(TObject*)
 {
-    const int index = ListBox1->ItemIndex();
-    if (index >= 0 && index < ListBox1->Count())
+    const int index = SelectedEntry(ListBox1);
+    if (index >= 0)
         ListBox1->Items().Delete(index);
     Unchanged = false;
     Button2->SetEnabled(false);
@@ -147,8 +135,8 @@ void TForm5::Button4Click(TObject*)
 
 void TForm5::ListBox1DblClick(TObject*)
 {
-    const int index = ListBox1->ItemIndex();
-    if (index >= 0 && index < ListBox1->Count())
+    const int index = SelectedEntry(ListBox1);
+    if (index >= 0)
         OpenShortcut(ListBox1->Items().Get(index));
 }
 

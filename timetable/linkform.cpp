@@ -2,6 +2,7 @@
 
 #include "platform/shell.h"
 #include "timetable/cards.h"
+#include "timetable/dialogparts.h"
 #include "timetable/hovedform.h"
 
 TForm6* Form6 = nullptr;
@@ -23,15 +24,6 @@ TForm6::TForm6(TComponent* Owner) : TForm(Owner)
     SetWidth(409);
     SetHeight(285);
 
-    auto panel = [this](const char* name, int height) {
-        auto* p = new TPanel(this);
-        p->SetName(QString::fromLatin1(name));
-        p->SetParent(this);
-        p->SetAlign(alTop);
-        p->SetHeight(height);
-        p->SetCaption(QString());
-        return p;
-    };
     auto button = [this](const char* name, int left) {
         auto* b = new TButton(this);
         b->SetName(QString::fromLatin1(name));
@@ -42,16 +34,11 @@ TForm6::TForm6(TComponent* Owner) : TForm(Owner)
         return b;
     };
 
-    Panel1 = panel("Panel1", 169);
-    ListBox1 = new TListBox(this);
-    ListBox1->SetName(QStringLiteral("ListBox1"));
-    ListBox1->SetParent(Panel1);
-    ListBox1->SetAlign(alClient);
-    ListBox1->SetTabStop(true);
-    ListBox1->OnClick = [this](TObject* s) { ListBox1Click(s); };
-    ListBox1->OnDblClick = [this](TObject* s) { ListBox1DblClick(s); };
+    Panel1 = MakeTopPanel(this, this, "Panel1", 169);
+    ListBox1 = MakeListBox(
+        this, Panel1, [this](TObject* s) { ListBox1Click(s); }, [this](TObject* s) { ListBox1DblClick(s); });
 
-    Panel3 = panel("Panel3", 88);
+    Panel3 = MakeTopPanel(this, this, "Panel3", 88);
     // Created in tab order.
     Button1 = button("Button1", 16);
     Button1->SetEnabled(false);
@@ -95,16 +82,16 @@ void TForm6::ListBox1Click(TObject*)
 
 void TForm6::Button2Click(TObject*)
 {
-    const int i = ListBox1->ItemIndex();
-    if (i >= 0 && i < ListBox1->Count())
+    const int i = SelectedEntry(ListBox1);
+    if (i >= 0)
         ListBox1->Items().Delete(i);
     Button2->SetEnabled(false);
 }
 
 void TForm6::ListBox1DblClick(TObject*)
 {
-    const int i = ListBox1->ItemIndex();
-    if (i < 0 || i >= ListBox1->Count())
+    const int i = SelectedEntry(ListBox1);
+    if (i < 0)
         return;
     const QString link = ListBox1->Items()[i];
     const QString folder = Form1 ? Form1->ProgramFolder : QString();

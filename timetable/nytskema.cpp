@@ -1,7 +1,7 @@
 #include "timetable/nytskema.h"
 
 #include "platform/msgbox.h"
-#include "timetable/dialogbuttons.h"
+#include "timetable/dialogparts.h"
 
 Tnewtime* newtime = nullptr;
 

@@ -1,6 +1,6 @@
 #include "timetable/rettid.h"
 
-#include "timetable/dialogbuttons.h"
+#include "timetable/dialogparts.h"
 
 TForm10* Form10 = nullptr;
 

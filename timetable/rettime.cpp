@@ -2,7 +2,7 @@
 
 #include "platform/msgbox.h"
 #include "timetable/catalogue.h"
-#include "timetable/dialogbuttons.h"
+#include "timetable/dialogparts.h"
 #include "timetable/hovedform.h"
 #include "timetable/nytskema.h"
 

@@ -2,6 +2,8 @@
 
 #include "platform/registry.h"
 
+#include <functional>
+
 TForm3* Form3 = nullptr;
 
 const QString ProductKey = QStringLiteral("\\software\\Quorvel");
@@ -16,6 +18,23 @@ namespace {
 
 const QString RunKey = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Run");
 const QString RunKeyFromRoot = QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run");
+
+// Runs the step on a key of the machine's store, made when create is on; false when the
+// key does not open or the store fails on the way.
+bool WithMachineKey(const QString& key, bool create, const std::function<void(TRegistry&)>& step)
+{
+    try {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        const bool opened = reg.OpenKey(key, create);
+        if (opened)
+            step(reg);
+        reg.CloseKey();
+        return opened;
+    } catch (const ERegistryException&) {
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -73,98 +92,45 @@ void TForm3::Button4Click(TObject*)
 
 void TForm3::ReadMondayFirst()
 {
-    try {
-        TRegistry reg;
-        reg.SetRootKey(HKEY_LOCAL_MACHINE);
-        if (reg.OpenKey(ProductKey, false)) {
-            const QString value = reg.ReadString(QStringLiteral("Mandag"));
-            Button1->SetCaption(value.isEmpty() ? QStringLiteral("0") : value);
-        } else {
-            Button1->SetCaption(QStringLiteral("0"));
-        }
-        reg.CloseKey();
-    } catch (const ERegistryException&) {
-        Button1->SetCaption(QStringLiteral("0"));
-    }
+    QString value;
+    const bool read =
+        WithMachineKey(ProductKey, false, [&](TRegistry& reg) { value = reg.ReadString(QStringLiteral("Mandag")); });
+    Button1->SetCaption(!read || value.isEmpty() ? QStringLiteral("0") : value);
 }
 
 void TForm3::WriteMondayFirst(const QString& text)
 {
-    try {
-        TRegistry reg;
-        reg.SetRootKey(HKEY_LOCAL_MACHINE);
-        if (reg.OpenKey(ProductKey, true))
-            reg.WriteString(QStringLiteral("Mandag"), text);
-        reg.CloseKey();
-    } catch (const ERegistryException&) {
-        // The week rule stays as stored.
-    }
+    // When the store fails, the week rule stays as stored.
+    WithMachineKey(ProductKey, true, [&](TRegistry& reg) { reg.WriteString(QStringLiteral("Mandag"), text); });
 }
 
 void TForm3::BuildTrayProgramPath()
 {
-    try {
-        TRegistry reg;
-        reg.SetRootKey(HKEY_LOCAL_MACHINE);
-        QString directory;
-        if (reg.OpenKey(ProductKey, false))
-            directory = reg.ReadString(QStringLiteral("Directory"));
-        reg.CloseKey();
-        Button3->SetCaption(directory.isEmpty() ? QStringLiteral("0")
-                                                : directory + QLatin1Char('/') + TrayProgramName);
-    } catch (const ERegistryException&) {
-        Button3->SetCaption(QStringLiteral("0"));
-    }
+    QString directory;
+    if (!WithMachineKey(ProductKey, false,
+                        [&](TRegistry& reg) { directory = reg.ReadString(QStringLiteral("Directory")); }))
+        directory.clear();
+    Button3->SetCaption(directory.isEmpty() ? QStringLiteral("0") : directory + QLatin1Char('/') + TrayProgramName);
 }
 
 void TForm3::WriteRunEntry()
 {
     const QString command = Button3->Caption();
-    try {
-        TRegistry reg;
-        reg.SetRootKey(HKEY_LOCAL_MACHINE);
-        if (reg.OpenKey(RunKey, true)) {
-            reg.WriteString(LogonStartValue, command);
-            Button3->SetCaption(QStringLiteral("k"));
-        } else {
-            Button3->SetCaption(QStringLiteral("f"));
-        }
-        reg.CloseKey();
-    } catch (const ERegistryException&) {
-        Button3->SetCaption(QStringLiteral("f"));
-    }
+    const bool written =
+        WithMachineKey(RunKey, true, [&](TRegistry& reg) { reg.WriteString(LogonStartValue, command); });
+    Button3->SetCaption(written ? QStringLiteral("k") : QStringLiteral("f"));
 }
 
 void TForm3::DeleteRunEntry()
 {
-    try {
-        TRegistry reg;
-        reg.SetRootKey(HKEY_LOCAL_MACHINE);
-        if (reg.OpenKey(RunKeyFromRoot, false)) {
-            reg.DeleteValue(LogonStartValue);
-            Button3->SetCaption(QStringLiteral("k"));
-        } else {
-            Button3->SetCaption(QStringLiteral("f"));
-        }
-        reg.CloseKey();
-    } catch (const ERegistryException&) {
-        Button3->SetCaption(QStringLiteral("f"));
-    }
+    const bool deleted =
+        WithMachineKey(RunKeyFromRoot, false, [&](TRegistry& reg) { reg.DeleteValue(LogonStartValue); });
+    Button3->SetCaption(deleted ? QStringLiteral("k") : QStringLiteral("f"));
 }
 
 void TForm3::ReadRunEntry()
 {
-    try {
-        TRegistry reg;
-        reg.SetRootKey(HKEY_LOCAL_MACHINE);
-        if (reg.OpenKey(RunKey, false)) {
-            const QString value = reg.ReadString(LogonStartValue);
-            Button4->SetCaption(value.isEmpty() ? QStringLiteral("f") : value);
-        } else {
-            Button4->SetCaption(QStringLiteral("f"));
-        }
-        reg.CloseKey();
-    } catch (const ERegistryException&) {
-        Button4->SetCaption(QStringLiteral("f"));
-    }
+    QString value;
+    const bool read = WithMachineKey(RunKey, false, [&](TRegistry& reg) { value = reg.ReadString(LogonStartValue); });
+    Button4->SetCaption(!read || value.isEmpty() ? QStringLiteral("f") : value);
 }

@@ -31,6 +31,42 @@ void checkIndex(int index, int count)
         throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 
+// An insert may also go after the last line.
+void checkInsertIndex(int index, int count)
+{
+    if (index < 0 || index > count)
+        throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+// Where a sorted list takes s: after every entry that is not above it, case-blind.
+int sortedPlace(const TStrings& items, const QString& s)
+{
+    int index = 0;
+    while (index < items.Count() && items.Get(index).compare(s, Qt::CaseInsensitive) <= 0)
+        ++index;
+    return index;
+}
+
+// The widget's signal is the control's click, run as a handler while the control takes events.
+template <class Widget, class Signal>
+void clickOn(TControl* control, Widget* widget, Signal signal)
+{
+    QObject::connect(widget, signal, widget, [control] {
+        if (AcceptsEvents(control))
+            Application->CallHandler([control] { control->Click(); });
+    });
+}
+
+// A mnemonic clicks a control that can be seen and used.
+bool clickByMnemonic(TControl* control)
+{
+    QWidget* w = control->Widget();
+    if (!w || !w->isEnabled() || !w->isVisible())
+        return false;
+    Application->CallHandler([control] { control->Click(); });
+    return true;
+}
+
 Qt::Alignment horizontal(TAlignment a)
 {
     switch (a) {
@@ -284,10 +320,7 @@ void TButton::init()
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::StrongFocus);
     SetTabStop(true);
-    QObject::connect(b, &QPushButton::clicked, b, [this] {
-        if (AcceptsEvents(this))
-            Application->CallHandler([this] { Click(); });
-    });
+    clickOn(this, b, &QPushButton::clicked);
     SetBounds(0, 0, 75, 25);
     ApplyLook();
 }
@@ -319,10 +352,7 @@ void TButton::Click()
 
 bool TButton::MnemonicPressed()
 {
-    if (!Widget() || !Widget()->isEnabled() || !Widget()->isVisible())
-        return false;
-    Application->CallHandler([this] { Click(); });
-    return true;
+    return clickByMnemonic(this);
 }
 
 void TButton::ApplyLook()
@@ -387,10 +417,7 @@ TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner, new QToolButton)
     QToolButton* b = button();
     b->setFocusPolicy(Qt::NoFocus);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QObject::connect(b, &QToolButton::clicked, b, [this] {
-        if (AcceptsEvents(this))
-            Application->CallHandler([this] { Click(); });
-    });
+    clickOn(this, b, &QToolButton::clicked);
     SetBounds(0, 0, 23, 22);
     ApplyLook();
 }
@@ -456,10 +483,7 @@ void TSpeedButton::Click()
 
 bool TSpeedButton::MnemonicPressed()
 {
-    if (!Widget() || !Widget()->isEnabled() || !Widget()->isVisible())
-        return false;
-    Application->CallHandler([this] { Click(); });
-    return true;
+    return clickByMnemonic(this);
 }
 
 // ---- Edit -----------------------------------------------------------------------------------
@@ -719,8 +743,7 @@ public:
     void Insert(int index, const QString& s) override
     {
         const int n = Count();
-        if (index < 0 || index > n)
-            throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
+        checkInsertIndex(index, n);
         QTextDocument* d = edit_->document();
         if (index < d->blockCount() && (index < n || d->lastBlock().text().isEmpty())) {
             QTextCursor c(d->findBlockByNumber(index));
@@ -911,13 +934,9 @@ public:
     }
     void Insert(int index, const QString& s) override
     {
-        if (index < 0 || index > Count())
-            throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
-        if (owner_->sorted_) {
-            index = 0;
-            while (index < Count() && Get(index).compare(s, Qt::CaseInsensitive) <= 0)
-                ++index;
-        }
+        checkInsertIndex(index, Count());
+        if (owner_->sorted_)
+            index = sortedPlace(*this, s);
         list()->insertItem(index, s);
     }
     void Delete(int index) override
@@ -944,10 +963,7 @@ TListBox::TListBox(TComponent* owner) : TWinControl(owner, new QListWidget)
     l->setFocusPolicy(Qt::StrongFocus);
     SetTabStop(true);
     // A click on an entry, or a move of the selection by the keyboard, is a click.
-    QObject::connect(l, &QListWidget::itemClicked, l, [this](QListWidgetItem*) {
-        if (AcceptsEvents(this))
-            Application->CallHandler([this] { Click(); });
-    });
+    clickOn(this, l, &QListWidget::itemClicked);
     QObject::connect(l, &QListWidget::currentRowChanged, l, [this](int) {
         if (QApplication::mouseButtons() == Qt::NoButton && list()->hasFocus() && AcceptsEvents(this))
             Application->CallHandler([this] { Click(); });
@@ -1025,13 +1041,9 @@ public:
     }
     void Insert(int index, const QString& s) override
     {
-        if (index < 0 || index > Count())
-            throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
-        if (owner_->sorted_) {
-            index = 0;
-            while (index < Count() && Get(index).compare(s, Qt::CaseInsensitive) <= 0)
-                ++index;
-        }
+        checkInsertIndex(index, Count());
+        if (owner_->sorted_)
+            index = sortedPlace(*this, s);
         QComboBox* c = combo();
         const QSignalBlocker block(c);
         // Adding entries leaves the edit's text and the selection as they were.

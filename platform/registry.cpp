@@ -530,6 +530,56 @@ int ensureSection(Store& store, const QStringList& path)
     return at;
 }
 
+// Makes the key with the sections it needs, unless it is there already.
+void createKey(HKEY root, const QStringList& target)
+{
+    mutate(root, [&](Store& store) {
+        if (keyExists(store, target))
+            return false;
+        ensureSection(store, target);
+        return true;
+    });
+}
+
+// Sets the named value of the key, added at the key's end when it is new; the value's
+// kind and data are set by set. Throws "Failed to set data" when the store fails.
+void writeValue(HKEY root, const QStringList& key, const QString& name, const std::function<void(Entry&)>& set)
+{
+    try {
+        if (!representable(name))
+            throw ERegistryException(QString());
+        mutate(root, [&](Store& store) {
+            Section& section = store.sections[ensureSection(store, key)];
+            Entry* e = findValue(section, name);
+            if (!e) {
+                section.entries.push_back(Entry());
+                e = &section.entries.back();
+                e->name = name;
+            }
+            set(*e);
+            e->lines.clear();
+            return true;
+        });
+    } catch (const ERegistryException&) {
+        throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
+    }
+}
+
+// Runs a removal; true when it removed something, false also when the store fails.
+bool removeFrom(HKEY root, const std::function<bool(Store&)>& removal)
+{
+    bool removed = false;
+    try {
+        mutate(root, [&](Store& store) {
+            removed = removal(store);
+            return removed;
+        });
+    } catch (const ERegistryException&) {
+        return false;
+    }
+    return removed;
+}
+
 } // namespace
 
 QString RegistryFolder()
@@ -577,12 +627,7 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate)
         if (!keyExists(load(root_), target)) {
             if (!canCreate)
                 return false;
-            mutate(root_, [&](Store& store) {
-                if (keyExists(store, target))
-                    return false;
-                ensureSection(store, target);
-                return true;
-            });
+            createKey(root_, target);
         }
     } catch (const ERegistryException&) {
         return false;
@@ -596,6 +641,11 @@ void TRegistry::CloseKey()
 {
     open_ = false;
     path_.clear();
+}
+
+QStringList TRegistry::openPath() const
+{
+    return open_ ? path_ : QStringList();
 }
 
 QString TRegistry::CurrentPath() const
@@ -618,12 +668,7 @@ bool TRegistry::CreateKey(const QString& key)
     try {
         if (!representablePath(target))
             throw ERegistryException(QString());
-        mutate(root_, [&](Store& store) {
-            if (keyExists(store, target))
-                return false;
-            ensureSection(store, target);
-            return true;
-        });
+        createKey(root_, target);
     } catch (const ERegistryException&) {
         throw ERegistryException(QStringLiteral("Failed to create key %1").arg(key));
     }
@@ -635,21 +680,14 @@ bool TRegistry::DeleteKey(const QString& key)
     const QStringList target = resolve(key);
     if (target.isEmpty())
         return false;
-    bool deleted = false;
-    try {
-        mutate(root_, [&](Store& store) {
-            auto& sections = store.sections;
-            const auto before = sections.size();
-            sections.erase(std::remove_if(sections.begin(), sections.end(),
-                                          [&](const Section& s) { return !s.orphan && hasPrefix(s.path, target); }),
-                           sections.end());
-            deleted = sections.size() != before;
-            return deleted;
-        });
-    } catch (const ERegistryException&) {
-        return false;
-    }
-    return deleted;
+    return removeFrom(root_, [&](Store& store) {
+        auto& sections = store.sections;
+        const auto before = sections.size();
+        sections.erase(std::remove_if(sections.begin(), sections.end(),
+                                      [&](const Section& s) { return !s.orphan && hasPrefix(s.path, target); }),
+                       sections.end());
+        return sections.size() != before;
+    });
 }
 
 QStringList TRegistry::GetKeyNames()
@@ -657,7 +695,7 @@ QStringList TRegistry::GetKeyNames()
     QStringList names;
     try {
         const Store store = load(root_);
-        const QStringList here = open_ ? path_ : QStringList();
+        const QStringList here = openPath();
         for (const Section& s : store.sections) {
             if (s.orphan || s.path.size() <= here.size() || !hasPrefix(s.path, here))
                 continue;
@@ -683,7 +721,7 @@ bool TRegistry::HasSubKeys()
 bool TRegistry::ValueExists(const QString& name)
 {
     try {
-        return findValue(load(root_), open_ ? path_ : QStringList(), name) != nullptr;
+        return findValue(load(root_), openPath(), name) != nullptr;
     } catch (const ERegistryException&) {
         return false;
     }
@@ -692,7 +730,7 @@ bool TRegistry::ValueExists(const QString& name)
 TRegDataType TRegistry::GetDataType(const QString& name)
 {
     const Store store = load(root_);
-    const Entry* e = findValue(store, open_ ? path_ : QStringList(), name);
+    const Entry* e = findValue(store, openPath(), name);
     if (!e)
         return rdUnknown;
     if (e->kind == Kind::String || (e->kind == Kind::Raw && e->rawType == QLatin1String("hex(1)")))
@@ -709,7 +747,7 @@ TRegDataType TRegistry::GetDataType(const QString& name)
 QString TRegistry::ReadString(const QString& name)
 {
     const Store store = load(root_);
-    const Entry* e = findValue(store, open_ ? path_ : QStringList(), name);
+    const Entry* e = findValue(store, openPath(), name);
     if (!e)
         return QString();
     QString text;
@@ -720,32 +758,16 @@ QString TRegistry::ReadString(const QString& name)
 
 void TRegistry::WriteString(const QString& name, const QString& value)
 {
-    const QStringList here = open_ ? path_ : QStringList();
-    try {
-        if (!representable(name))
-            throw ERegistryException(QString());
-        mutate(root_, [&](Store& store) {
-            Section& section = store.sections[ensureSection(store, here)];
-            Entry* e = findValue(section, name);
-            if (!e) {
-                section.entries.push_back(Entry());
-                e = &section.entries.back();
-                e->name = name;
-            }
-            e->kind = Kind::String;
-            e->text = value;
-            e->lines.clear();
-            return true;
-        });
-    } catch (const ERegistryException&) {
-        throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
-    }
+    writeValue(root_, openPath(), name, [&](Entry& e) {
+        e.kind = Kind::String;
+        e.text = value;
+    });
 }
 
 int TRegistry::ReadInteger(const QString& name)
 {
     const Store store = load(root_);
-    const Entry* e = findValue(store, open_ ? path_ : QStringList(), name);
+    const Entry* e = findValue(store, openPath(), name);
     if (!e)
         throw ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(name));
     if (e->kind != Kind::Dword)
@@ -755,51 +777,28 @@ int TRegistry::ReadInteger(const QString& name)
 
 void TRegistry::WriteInteger(const QString& name, int value)
 {
-    const QStringList here = open_ ? path_ : QStringList();
-    try {
-        if (!representable(name))
-            throw ERegistryException(QString());
-        mutate(root_, [&](Store& store) {
-            Section& section = store.sections[ensureSection(store, here)];
-            Entry* e = findValue(section, name);
-            if (!e) {
-                section.entries.push_back(Entry());
-                e = &section.entries.back();
-                e->name = name;
-            }
-            e->kind = Kind::Dword;
-            e->dword = quint32(value);
-            e->lines.clear();
-            return true;
-        });
-    } catch (const ERegistryException&) {
-        throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
-    }
+    writeValue(root_, openPath(), name, [&](Entry& e) {
+        e.kind = Kind::Dword;
+        e.dword = quint32(value);
+    });
 }
 
 bool TRegistry::DeleteValue(const QString& name)
 {
-    const QStringList here = open_ ? path_ : QStringList();
-    bool deleted = false;
-    try {
-        mutate(root_, [&](Store& store) {
-            const int i = findSection(store, here);
-            if (i < 0)
-                return false;
-            auto& entries = store.sections[i].entries;
-            for (auto it = entries.begin(); it != entries.end(); ++it) {
-                if (it->kind != Kind::Junk && sameName(it->name, name)) {
-                    entries.erase(it);
-                    deleted = true;
-                    return true;
-                }
-            }
+    const QStringList here = openPath();
+    return removeFrom(root_, [&](Store& store) {
+        const int i = findSection(store, here);
+        if (i < 0)
             return false;
-        });
-    } catch (const ERegistryException&) {
+        auto& entries = store.sections[i].entries;
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            if (it->kind != Kind::Junk && sameName(it->name, name)) {
+                entries.erase(it);
+                return true;
+            }
+        }
         return false;
-    }
-    return deleted;
+    });
 }
 
 QStringList TRegistry::GetValueNames()
@@ -807,7 +806,7 @@ QStringList TRegistry::GetValueNames()
     QStringList names;
     try {
         const Store store = load(root_);
-        const int i = findSection(store, open_ ? path_ : QStringList());
+        const int i = findSection(store, openPath());
         if (i >= 0)
             for (const Entry& e : store.sections[i].entries)
                 if (e.kind != Kind::Junk)

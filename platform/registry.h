@@ -67,6 +67,8 @@ public:
 
 private:
     QStringList resolve(const QString& key) const;
+    // The open key's path; the root when no key is open.
+    QStringList openPath() const;
 
     HKEY root_ = HKEY_CURRENT_USER;
     bool open_ = false;

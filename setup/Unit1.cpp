@@ -165,21 +165,22 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner)
     Edit1->SetBounds(24, 232, 433, 21);
     Edit1->SetReadOnly(true);
 
-    Button1 = new TButton(this);
-    Button1->SetName("Button1");
-    Button1->SetParent(Panel1);
-    Button1->SetBounds(24, 264, 75, 25);
-    Button1->SetCaption(">>> Next");
+    // The wizard's buttons along the bottom of the page.
+    auto pageButton = [this](const char* name, int left, const char* caption, void (TForm1::*click)(TObject*)) {
+        auto* b = new TButton(this);
+        b->SetName(name);
+        b->SetParent(Panel1);
+        b->SetBounds(left, 264, 75, 25);
+        b->SetCaption(caption);
+        b->OnClick = [this, click](TObject* Sender) { (this->*click)(Sender); };
+        return b;
+    };
+
+    Button1 = pageButton("Button1", 24, ">>> Next", &TForm1::Button1Click);
     Button1->SetHint("Fortsæt");
     Button1->SetShowHint(true);
-    Button1->OnClick = [this](TObject* Sender) { Button1Click(Sender); };
 
-    Button2 = new TButton(this);
-    Button2->SetName("Button2");
-    Button2->SetParent(Panel1);
-    Button2->SetBounds(216, 264, 75, 25);
-    Button2->SetCaption("Cancel");
-    Button2->OnClick = [this](TObject* Sender) { Button2Click(Sender); };
+    Button2 = pageButton("Button2", 216, "Cancel", &TForm1::Button2Click);
 
     BitBtn1 = new TBitBtn(this);
     BitBtn1->SetName("BitBtn1");
@@ -190,15 +191,10 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner)
     BitBtn1->SetShowHint(true);
     BitBtn1->OnClick = [this](TObject* Sender) { BitBtn1Click(Sender); };
 
-    Button3 = new TButton(this);
-    Button3->SetName("Button3");
-    Button3->SetParent(Panel1);
-    Button3->SetBounds(120, 264, 75, 25);
-    Button3->SetCaption("<<< Back");
+    Button3 = pageButton("Button3", 120, "<<< Back", &TForm1::Button3Click);
     Button3->SetHint("Gå tilbage til Programsti");
     Button3->SetShowHint(true);
     Button3->SetEnabled(false);
-    Button3->OnClick = [this](TObject* Sender) { Button3Click(Sender); };
 
     Memo1 = new TMemo(this);
     Memo1->SetName("Memo1");
@@ -208,13 +204,8 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner)
         Memo1->Lines().Add(line);
     Memo1->SetEnabled(false);
 
-    Button4 = new TButton(this);
-    Button4->SetName("Button4");
-    Button4->SetParent(Panel1);
-    Button4->SetBounds(64, 264, 75, 25);
-    Button4->SetCaption("OK");
+    Button4 = pageButton("Button4", 64, "OK", &TForm1::Button4Click);
     Button4->SetVisible(false);
-    Button4->OnClick = [this](TObject* Sender) { Button4Click(Sender); };
 
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
 }

@@ -322,6 +322,8 @@ private:
     // Shared steps of the handlers (hovedform_files.cpp).
     // With no timetable open, Save As runs in place of the handler; true when it did.
     bool SaveAsWhenUntitled(TObject* Sender);
+    // The lesson dialog for a new lesson, room and teacher blank; true when it was confirmed.
+    bool AskNewLesson(const QString& caption);
     // What every lesson edit ends with: the week start, the grid, the save.
     void FinishLessonEdit();
     // Date and cell steps of the keys (hovedform_dates.cpp).

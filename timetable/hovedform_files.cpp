@@ -251,6 +251,15 @@ bool TForm1::SaveAsWhenUntitled(TObject* Sender)
     return true;
 }
 
+bool TForm1::AskNewLesson(const QString& caption)
+{
+    Form11->SetCaption(caption);
+    LoadLessonCatalogue();
+    Form11->Edit2->SetText(QString());
+    Form11->Edit3->SetText(QString());
+    return Form11->ShowModal() == mrYes;
+}
+
 void TForm1::FinishLessonEdit()
 {
     ComputeWeekStart();
@@ -372,11 +381,7 @@ void TForm1::Add1Click(TObject* Sender)
     document::skemadag& day = DayRecords[d];
     if (!day.subject[document::SlotCount - 1].isEmpty())
         return;
-    Form11->SetCaption(AddLessonText + DayMonthNames[d + 1]);
-    LoadLessonCatalogue();
-    Form11->Edit2->SetText(QString());
-    Form11->Edit3->SetText(QString());
-    if (Form11->ShowModal() != mrYes)
+    if (!AskNewLesson(AddLessonText + DayMonthNames[d + 1]))
         return;
 
     // After the day's last lesson, gaps before it stay; a day without lessons gets none.
@@ -401,11 +406,7 @@ void TForm1::Insert1Click(TObject* Sender)
     document::skemadag& day = DayRecords[d];
     if (!day.subject[document::SlotCount - 1].isEmpty())
         return;
-    Form11->SetCaption(InsertLessonText + day.subject[r] + QStringLiteral(", ") + DayMonthNames[d + 1]);
-    LoadLessonCatalogue();
-    Form11->Edit2->SetText(QString());
-    Form11->Edit3->SetText(QString());
-    if (Form11->ShowModal() != mrYes)
+    if (!AskNewLesson(InsertLessonText + day.subject[r] + QStringLiteral(", ") + DayMonthNames[d + 1]))
         return;
 
     // Slot 12 is empty, so moving down loses no lesson.

@@ -175,6 +175,9 @@ void TForm1::OpenTimetable(const QString& path)
     ClearOnExit loading(LoadingTimetable);
     TimetablePath = ProgramFolder + fileName;
     SetCaption(fileName);
+    // A main file without its folder (copied on its own, or the folder removed) gets one,
+    // as New and Save As make it, so that its edits and side files can be written.
+    CreateDir(ProgramFolder + UserNameOf(fileName));
     TimetableOpen = true;
     ClearPeriodTable();
     WeekFilesActive = true;

@@ -221,6 +221,23 @@ TEST_F(SavingTest, MissingPeriodFileShowsTheLinesThatWereInTheBuffer)
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(SavingTest, TimetableWithoutItsUserFolderOpensWithOneAndSavesEdits)
+{
+    // A main file copied into the program folder on its own.
+    WritePeriod(programFolder + QStringLiteral("Solo.dfd"), QStringLiteral("Main"));
+    Open(2004, 9, 8, QStringLiteral("Solo"));
+    ASSERT_EQ(form->DayRecords[0].subject[0], QStringLiteral("Main"));
+    EXPECT_TRUE(QFileInfo(programFolder + QStringLiteral("Solo")).isDir());
+
+    EditMonday(QStringLiteral("Edited"));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(form->Save1->Enabled());
+    EXPECT_EQ(MondaySubject(programFolder + QStringLiteral("Solo/S1.dfd")), QStringLiteral("Edited"));
+    EXPECT_EQ(Lines(programFolder + QStringLiteral("Solo/fratil.dfd")),
+              (QStringList{QStringLiteral("0"), QString::number(Day(2004, 9, 6))}));
+    EXPECT_EQ(MondaySubject(programFolder + QStringLiteral("Solo.dfd")), QStringLiteral("Main"));
+}
+
 TEST_F(SavingTest, BadStartLineIsReportedAndTheDaysBeforeItKeepTheFileValues)
 {
     WriteMain(QStringLiteral("Main"));

@@ -1344,6 +1344,20 @@ public:
     }
 };
 
+// A tree without buttons draws no expand marks at any level; Qt's root flag only
+// covers the top level.
+class TreeWidget : public QTreeWidget {
+public:
+    bool showButtons = true;
+
+protected:
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override
+    {
+        if (showButtons)
+            QTreeWidget::drawBranches(painter, rect, index);
+    }
+};
+
 }  // namespace
 
 QString TTreeNode::Text() const
@@ -1578,7 +1592,7 @@ TTreeNode* TTreeNodes::NodeOf(const QTreeWidgetItem* item) const
     return it == nodes_.end() ? nullptr : it->second.get();
 }
 
-TTreeView::TTreeView(TComponent* owner) : TWinControl(owner, new QTreeWidget)
+TTreeView::TTreeView(TComponent* owner) : TWinControl(owner, new TreeWidget)
 {
     QTreeWidget* t = tree();
     items_ = std::make_unique<TTreeNodes>(this);
@@ -1660,7 +1674,9 @@ void TTreeView::AlphaSort()
 void TTreeView::SetShowButtons(bool on)
 {
     showButtons_ = on;
+    static_cast<TreeWidget*>(tree())->showButtons = on;
     tree()->setRootIsDecorated(showButtons_ && showRoot_);
+    tree()->viewport()->update();
 }
 
 void TTreeView::SetShowRoot(bool on)

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -364,6 +365,38 @@ TEST_F(Tree, SelectionFiresOnChangeAndTheHandlerMayRebuildTheChildren)
     tree->Items().Clear();
     EXPECT_EQ(tree->Items().Count(), 0);
     EXPECT_EQ(tree->Selected(), nullptr);
+}
+
+TEST_F(Tree, WithoutButtonsNoLevelShowsAnExpandMark)
+{
+    TTreeView* tree = make<TTreeView>();
+    tree->SetBounds(0, 0, 200, 120);
+    TTreeNode* drive = tree->Items().AddChild(nullptr, "c:");
+    TTreeNode* folder = tree->Items().AddChild(drive, "Windows");
+    tree->Items().AddChild(folder, "System");
+    tree->Items().AddChild(drive, "data");
+    drive->Expand(false);
+    show();
+    auto* view = static_cast<QTreeWidget*>(tree->Widget());
+    // Left of "Windows" lies the branch area, where its expand mark would go.
+    auto markPixels = [&] {
+        const QImage image = view->viewport()->grab().toImage();
+        QRect area = view->visualItemRect(view->topLevelItem(0)->child(0));
+        area.setRight(area.left() - 1);
+        area.setLeft(0);
+        const QRgb blank = view->palette().color(QPalette::Base).rgb();
+        int marked = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixel(x, y) != blank)
+                    ++marked;
+        return marked;
+    };
+    ASSERT_GT(markPixels(), 0);
+    tree->SetShowButtons(false);
+    tree->SetShowLines(false);
+    tree->SetShowRoot(false);
+    EXPECT_EQ(markPixels(), 0);
 }
 
 using Mouse = FormFixture;

@@ -1,3 +1,4 @@
+#include "fileutil.h"
 #include "platform/shelllink.h"
 
 #include <QFile>
@@ -7,25 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString readText(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-// desktop-file-validate's verdict, or nothing when the tool is not installed.
-std::optional<QString> validate(const QString& path)
-{
-    const QString tool = QStandardPaths::findExecutable("desktop-file-validate");
-    if (tool.isEmpty())
-        return std::nullopt;
-    QProcess p;
-    p.start(tool, {path});
-    p.waitForFinished(30000);
-    const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-    return p.exitCode() == 0 && !out.contains("error") ? QString() : out;
-}
 
 TEST(Shortcut, ExecutableTargetBecomesAnApplicationEntry)
 {
@@ -51,7 +33,7 @@ TEST(Shortcut, ExecutableTargetBecomesAnApplicationEntry)
     const QString quotedFolder = dir.path() + "/Pro gram \\\\$x \\\\\"q\\\\\" 100%%";
     EXPECT_TRUE(text.contains("\nExec=\"" + quotedFolder + "/plandor\"\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("\nPath=" + folder + "\n"));
-    if (const auto verdict = validate(entry)) {
+    if (const auto verdict = validateDesktopEntry(entry)) {
         EXPECT_EQ(*verdict, QString()) << verdict->toStdString();
     }
 }
@@ -66,7 +48,7 @@ TEST(Shortcut, DocumentTargetBecomesALinkAndTheHookRecordsInstead)
     EXPECT_TRUE(text.contains("\nType=Link\n"));
     EXPECT_TRUE(text.contains("\nURL=file://" + dir.path() + "/read%20me.txt\n")) << text.toStdString();
     EXPECT_FALSE(text.contains("Exec="));
-    if (const auto verdict = validate(dir.path() + "/readme.desktop")) {
+    if (const auto verdict = validateDesktopEntry(dir.path() + "/readme.desktop")) {
         EXPECT_EQ(*verdict, QString()) << verdict->toStdString();
     }
 

@@ -1,3 +1,4 @@
+#include "fileutil.h"
 #include "setup_fixture.h"
 
 #include <QProcess>
@@ -6,19 +7,6 @@
 namespace {
 
 const char* const AllFiles[] = {"notivo", "plandor", "TIMETABLE1.hlp", "sp06.txt", "readme.txt", "unvexa"};
-
-// desktop-file-validate's complaints ("" when it accepts the entry); nothing without the tool.
-std::optional<QString> validate(const QString& path)
-{
-    const QString tool = QStandardPaths::findExecutable("desktop-file-validate");
-    if (tool.isEmpty())
-        return std::nullopt;
-    QProcess p;
-    p.start(tool, {path});
-    p.waitForFinished(30000);
-    const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-    return p.exitCode() == 0 && !out.contains("error") ? QString() : out;
-}
 
 QString entryValue(const QString& text, const QString& key)
 {
@@ -83,7 +71,7 @@ TEST_F(SetupTest, FreshInstallCopiesRegistersLinksAndStartsTheTrayProgram)
         EXPECT_EQ(entryValue(text, "Type"), l.type) << l.file;
         EXPECT_EQ(entryValue(text, "Comment"), l.comment) << l.file;
         EXPECT_EQ(entryValue(text, l.type == "Link" ? "URL" : "Exec"), l.pointsTo) << l.file;
-        if (const auto verdict = validate(path)) {
+        if (const auto verdict = validateDesktopEntry(path)) {
             EXPECT_EQ(*verdict, QString()) << l.file;
         }
     }

@@ -1,3 +1,4 @@
+#include "fileutil.h"
 #include "platform/classes.h"
 #include "timetable/catalogue.h"
 
@@ -9,12 +10,6 @@ using namespace catalogue;
 using document::skemadag;
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void put(skemadag (&days)[5], int day, int slot, const char* subject, const char* room, const char* teacher)
 {

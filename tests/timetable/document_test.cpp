@@ -1,3 +1,4 @@
+#include "fileutil.h"
 #include "platform/classes.h"
 #include "platform/sysutils.h"
 #include "timetable/document.h"
@@ -9,12 +10,6 @@
 using namespace document;
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void fillSample(skemadag (&days)[DayCount])
 {

@@ -1,3 +1,4 @@
+#include "fileutil.h"
 #include "platform/classes.h"
 #include "timetable/homework.h"
 
@@ -8,19 +9,6 @@
 using namespace homework;
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 int nonEmptyLists(const HomeworkLists& lists)
 {

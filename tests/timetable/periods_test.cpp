@@ -1,3 +1,4 @@
+#include "fileutil.h"
 #include "platform/classes.h"
 #include "platform/sysutils.h"
 #include "timetable/periods.h"
@@ -13,19 +14,6 @@
 using namespace periods;
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 PeriodTable tableOf(const std::vector<int>& starts)
 {

@@ -1,3 +1,4 @@
+#include "fileutil.h"
 #include "platform/classes.h"
 #include "timetable/reminders.h"
 
@@ -8,12 +9,6 @@
 using namespace reminders;
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 TStringList recordsOf(std::initializer_list<std::pair<int, const char*>> records)
 {

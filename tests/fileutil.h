@@ -1,0 +1,43 @@
+#pragma once
+// Small file helpers the tests share: whole files as bytes or text, and the desktop-entry
+// validator's verdict.
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+// The file's bytes; empty when it cannot be read.
+inline QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline QString readText(const QString& path)
+{
+    return QString::fromUtf8(readBytes(path));
+}
+
+inline void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// desktop-file-validate's complaints ("" when it accepts the entry); nothing without the tool.
+inline std::optional<QString> validateDesktopEntry(const QString& path)
+{
+    const QString tool = QStandardPaths::findExecutable("desktop-file-validate");
+    if (tool.isEmpty())
+        return std::nullopt;
+    QProcess p;
+    p.start(tool, {path});
+    p.waitForFinished(30000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return p.exitCode() == 0 && !out.contains("error") ? QString() : out;
+}

@@ -1,42 +1,12 @@
 // The built program under a real X server with a notification-area host: its icon
 // must be embedded in the host's panel.
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QThread>
 #include <gtest/gtest.h>
 
+#include "xsession.h"
+
 namespace {
-
-// Ends a started helper when the test leaves, whatever happened.
-struct Child {
-    QProcess process;
-    ~Child()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(3000)) {
-                process.kill();
-                process.waitForFinished(3000);
-            }
-        }
-    }
-};
-
-template <class F>
-bool waitFor(F done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        if (done())
-            return true;
-        QThread::msleep(50);
-    }
-    return done();
-}
 
 QString windowTree(const QProcessEnvironment& env)
 {
@@ -93,25 +63,9 @@ TEST(TrayHost, IconAppearsInTheNotificationAreaAndGoesWithTheProgram)
         GTEST_SKIP() << "Xvfb or trayer is not installed";
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty());
 
-    Child server;
-    server.process.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                QStringLiteral("-screen"), QStringLiteral("0"),
-                                QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                                QStringLiteral("tcp")});
-    ASSERT_TRUE(server.process.waitForStarted(5000));
-    QString display;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            server.process.waitForReadyRead(50);
-            display += QString::fromLatin1(server.process.readAllStandardOutput());
-            return display.contains(QLatin1Char('\n'));
-        },
-        10000));
-    display = QStringLiteral(":") + display.trimmed();
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    XSession session;
+    ASSERT_TRUE(session.start());
+    const QProcessEnvironment env = session.env();
 
     Child host;
     host.process.setProcessEnvironment(env);

@@ -74,6 +74,9 @@ void TStrings::LoadFromFile(const QString& path)
 
 void TStrings::SaveToFile(const QString& path) const
 {
+    // The file system cuts a name at a NUL: such a path would be written somewhere else.
+    if (path.contains(QChar(0)))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". Invalid file name").arg(path));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));

@@ -148,7 +148,7 @@ TColor StringToColor(const QString& text)
     TColor color;
     if (IdentToColor(text, color))
         return color;
-    return StrToInt(text);
+    return StrToIntWide(text);
 }
 
 TColor ColorToRGB(TColor color)

@@ -1,6 +1,7 @@
 #include "platform/controls.h"
 
 #include "platform/guiutil.h"
+#include "platform/singleline.h"
 #include "platform/sysutils.h"
 
 #include <QApplication>
@@ -502,6 +503,7 @@ void TEdit::init()
 {
     QLineEdit* e = edit();
     e->setFocusPolicy(Qt::StrongFocus);
+    KeepSingleLine(e);
     SetTabStop(true);
     QObject::connect(e, &QLineEdit::textChanged, e, [this] { fire(this, OnChange); });
     SetColor(clWindow);
@@ -521,7 +523,7 @@ QString TEdit::Text() const
 void TEdit::SetText(const QString& text)
 {
     if (edit())
-        edit()->setText(text);
+        edit()->setText(SingleLineText(text));
 }
 
 void TEdit::SetMaxLength(int length)
@@ -1113,6 +1115,7 @@ void TComboBox::SetStyle(TComboBoxStyle style)
         QLineEdit* e = c->lineEdit();
         c->setCompleter(nullptr);
         RegisterInnerWidget(e, this);
+        KeepSingleLine(e);
         e->setMaxLength(maxLength_ == 0 ? 32767 : maxLength_);
         QObject::connect(e, &QLineEdit::textEdited, e, [this](const QString&) { fire(this, OnChange); });
         c->setCurrentIndex(-1);
@@ -1149,7 +1152,7 @@ void TComboBox::SetText(const QString& text)
     const QSignalBlocker block(c);
     if (c->isEditable()) {
         const QSignalBlocker blockEdit(c->lineEdit());
-        c->setEditText(text);
+        c->setEditText(SingleLineText(text));
     } else {
         c->setCurrentIndex(c->findText(text, Qt::MatchFixedString));
     }

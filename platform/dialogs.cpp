@@ -95,8 +95,14 @@ void SetFileDialogHandler(FileDialogHandler handler)
 QStringList FilterToNameFilters(const QString& filter)
 {
     QStringList out;
-    for (const FilterPair& p : parseFilter(filter))
-        out << QStringLiteral("%1 (%2)").arg(p.description, p.patterns.join(QLatin1Char(' ')));
+    for (const FilterPair& p : parseFilter(filter)) {
+        // "*.*" lists every file, also one without an extension.
+        QStringList patterns = p.patterns;
+        for (QString& pattern : patterns)
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        out << QStringLiteral("%1 (%2)").arg(p.description, patterns.join(QLatin1Char(' ')));
+    }
     return out;
 }
 

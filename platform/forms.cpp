@@ -1502,6 +1502,11 @@ int g_defaultArgc = 1;
 char g_defaultArg0[] = "program";
 char* g_defaultArgv[] = {g_defaultArg0, nullptr};
 
+// The program's arguments as main received them. Qt gets the program name alone, so that
+// no argument ("-reverse", "-style", a timetable name) is taken as one of its options.
+QStringList g_programArguments;
+int g_qtArgc = 1;
+
 }  // namespace
 
 TApplication::TApplication() : TComponent(nullptr) {}
@@ -1520,8 +1525,11 @@ void TApplication::Initialize()
 
 void TApplication::Initialize(int& argc, char** argv)
 {
+    g_programArguments.clear();
+    for (int i = 0; i < argc && argv[i]; ++i)
+        g_programArguments << QString::fromLocal8Bit(argv[i]);
     if (!QCoreApplication::instance())
-        ownApp_ = new QApplication(argc, argv);
+        ownApp_ = new QApplication(g_qtArgc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     EventHub::ensure();
 }
@@ -1742,14 +1750,19 @@ TScreen g_screen;
 TApplication* const Application = &g_application;
 TScreen* const Screen = &g_screen;
 
+static QStringList programArguments()
+{
+    return g_programArguments.isEmpty() ? QCoreApplication::arguments() : g_programArguments;
+}
+
 int ParamCount()
 {
-    return std::max(0, int(QCoreApplication::arguments().size()) - 1);
+    return std::max(0, int(programArguments().size()) - 1);
 }
 
 QString ParamStr(int index)
 {
-    const QStringList args = QCoreApplication::arguments();
+    const QStringList args = programArguments();
     if (index < 0 || index >= args.size())
         return QString();
     return args.at(index);

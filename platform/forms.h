@@ -565,7 +565,8 @@ public:
     TApplication();
     ~TApplication() override;
 
-    // Creates the Qt application when none exists yet.
+    // Creates the Qt application when none exists yet. argv becomes the program's
+    // arguments as it stands; Qt takes none of them as its own options.
     void Initialize();
     void Initialize(int& argc, char** argv);
     // Creates a form owned by the application; the first form created is the main form.
@@ -660,6 +661,7 @@ private:
 extern TApplication* const Application;
 extern TScreen* const Screen;
 
-// The program's command-line arguments; ParamStr(0) is the program.
+// The program's command-line arguments exactly as main received them; ParamStr(0) is
+// the program.
 int ParamCount();
 QString ParamStr(int index);

@@ -95,6 +95,12 @@ bool isAddress(const QString& file)
     return scheme.match(file).hasMatch();
 }
 
+// The shell takes a name that starts with "www." as a web address without its scheme.
+bool isWebHostName(const QString& file)
+{
+    return file.startsWith(QLatin1String("www."), Qt::CaseInsensitive) && file.size() > 4;
+}
+
 // A file that can be started: executable by this user and a program or a "#!"
 // script. Documents with the execute bit (as on many removable drives) are opened.
 bool isProgram(const QFileInfo& info)
@@ -114,17 +120,22 @@ ShellCall decide(const QString& verb, const QString& file, const QString& parame
     ShellCall call{verb, file, parameters, directory, show, ShellAction::NotFound, {}, {}, {}};
     if (file.isEmpty())
         return call;
-    if (isAddress(file)) {
-        call.action = ShellAction::Url;
-        call.target = file;
-        return call;
-    }
     QString path = file;
     if (QDir::isRelativePath(path) && !directory.isEmpty())
         path = QDir(directory).filePath(path);
     const QFileInfo info(path);
-    if (!info.exists())
+    // A file that is there is that file, also when its name reads like an address
+    // ("mailto:x.txt" in its folder); only what names no file is taken as an address.
+    if (!info.exists()) {
+        if (isAddress(file)) {
+            call.action = ShellAction::Url;
+            call.target = file;
+        } else if (isWebHostName(file)) {
+            call.action = ShellAction::Url;
+            call.target = QStringLiteral("http://") + file;
+        }
         return call;
+    }
     call.target = info.absoluteFilePath();
     if (isProgram(info)) {
         call.action = ShellAction::Start;

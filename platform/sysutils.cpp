@@ -4,11 +4,12 @@
 
 namespace {
 
-bool parseInteger(const QString& text, int& out)
+// Strict: an optional sign and decimal digits. Wide: also leading blanks and "$"/"0x" hex.
+bool parseInteger(const QString& text, int& out, bool wide)
 {
     int i = 0;
     const int n = text.size();
-    while (i < n && text[i] == QLatin1Char(' '))
+    while (wide && i < n && text[i] == QLatin1Char(' '))
         ++i;
     bool negative = false;
     if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
@@ -16,10 +17,10 @@ bool parseInteger(const QString& text, int& out)
         ++i;
     }
     int base = 10;
-    if (i < n && text[i] == QLatin1Char('$')) {
+    if (wide && i < n && text[i] == QLatin1Char('$')) {
         base = 16;
         ++i;
-    } else if (i + 1 < n && text[i] == QLatin1Char('0')
+    } else if (wide && i + 1 < n && text[i] == QLatin1Char('0')
                && (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
         base = 16;
         i += 2;
@@ -65,7 +66,7 @@ bool parseInteger(const QString& text, int& out)
 int StrToInt(const QString& text)
 {
     int value = 0;
-    if (!parseInteger(text, value))
+    if (!parseInteger(text, value, false))
         throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     return value;
 }
@@ -73,7 +74,15 @@ int StrToInt(const QString& text)
 int StrToIntDef(const QString& text, int def)
 {
     int value = 0;
-    return parseInteger(text, value) ? value : def;
+    return parseInteger(text, value, false) ? value : def;
+}
+
+int StrToIntWide(const QString& text)
+{
+    int value = 0;
+    if (!parseInteger(text, value, true))
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
 }
 
 QString IntToStr(int value)

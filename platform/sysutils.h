@@ -31,10 +31,12 @@ public:
     using Exception::Exception;
 };
 
-// Strict conversion: optional leading blanks, an optional sign, then decimal digits
-// (or "$"/"0x" followed by hex digits) and nothing else, within 32 bits.
-// Anything else throws EConvertError("'<text>' is not a valid integer value").
+// Strict conversion: an optional sign, then decimal digits and nothing else, within
+// 32 bits. Anything else throws EConvertError("'<text>' is not a valid integer value").
 int StrToInt(const QString& text);
 // As StrToInt, but gives def instead of throwing.
 int StrToIntDef(const QString& text, int def);
+// The wider reading of colour numbers: leading blanks, then as StrToInt, or a sign and
+// "$" or "0x" with hex digits taken as a 32-bit pattern.
+int StrToIntWide(const QString& text);
 QString IntToStr(int value);

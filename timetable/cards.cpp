@@ -79,7 +79,8 @@ QString MailAddress(const QString& text)
 
 bool IsWebAddress(const QString& link)
 {
-    static const QRegularExpression scheme(QStringLiteral("^(https?|mailto):"),
+    // A link typed without its scheme from "www." on is a web address, as the shell has it.
+    static const QRegularExpression scheme(QStringLiteral("^((https?|mailto):|www\\..)"),
                                            QRegularExpression::CaseInsensitiveOption);
     return scheme.match(link).hasMatch();
 }

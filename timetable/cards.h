@@ -44,7 +44,8 @@ QStringList ClassmateNames(const TStrings& lines);
 // anywhere, otherwise empty (nothing is opened).
 QString MailAddress(const QString& text);
 
-// A link that goes to the desktop as an address (http:, https: and mailto:); any other
+// A link that goes to the desktop as an address (http:, https:, mailto: and a name from
+// "www." on); any other
 // link is only ever opened as a document.
 bool IsWebAddress(const QString& link);
 // The local path a "file:" link names; any other link as it stands.

@@ -7,6 +7,10 @@
 #include "timetable/klasse.h"
 #include "timetable/laere.h"
 #include "timetable/linkform.h"
+#include "timetable/nytskema.h"
+
+#include "platform/filesys.h"
+#include "platform/msgbox.h"
 
 namespace {
 
@@ -22,6 +26,17 @@ bool ValidCell(const TSelectedCell& cell)
 bool SideFilePresent(TForm1* form, const QString& path)
 {
     return form->FilePresent(path) && document::FileIsPresent(path);
+}
+
+// A subject's side file needs a name the file system can hold: a subject from a damaged
+// file may carry a NUL, which would cut the name short. Such a subject is refused with
+// the message for a bad name instead of writing another file.
+bool SubjectFileUsable(const QString& fileName)
+{
+    if (IsPlainFileName(fileName))
+        return true;
+    MessageDlg(IllegalCharacterText() + QStringLiteral("#0"), mtInformation, TMsgDlgButtons{mbOK}, 0);
+    return false;
 }
 
 }  // namespace
@@ -63,6 +78,8 @@ void TForm1::TeacherClick(TObject* Sender)
     const document::skemadag& day = DayRecords[SelectedCell.Col - 1];
     const QString subject = day.subject[SelectedCell.Row];
     const QString teacher = day.teacher[SelectedCell.Row];
+    if (!SubjectFileUsable(cards::TeacherCardFileName(subject)))
+        return;
     const QString path = UserFolder + cards::TeacherCardFileName(subject);
     LoadCard(this, path);
     Form7->SetCaption(QStringLiteral(" Teacher - ") + cards::TitleStem(Caption()) + subject
@@ -107,6 +124,8 @@ void TForm1::LinksClick(TObject* Sender)
     if (!ValidCell(SelectedCell))
         return;
     const QString subject = DayRecords[SelectedCell.Col - 1].subject[SelectedCell.Row];
+    if (!SubjectFileUsable(cards::LinkFileName(subject)))
+        return;
     const QString path = UserFolder + cards::LinkFileName(subject);
     TStrings& links = Form6->ListBox1->Items();
     if (SideFilePresent(this, path))

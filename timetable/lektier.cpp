@@ -11,6 +11,20 @@
 
 TForm5* Form5 = nullptr;
 
+namespace {
+
+// The week file and the reminder list hold a document's path on one line: a path with a
+// line break would split its record and shift every record after it.
+bool AttachablePath(const QString& path)
+{
+    if (!path.contains(QLatin1Char('\n')) && !path.contains(QLatin1Char('\r')))
+        return true;
+    ShowMessage(QStringLiteral("This file can't be attached: its name holds a line break. Rename it first."));
+    return false;
+}
+
+}  // namespace
+
 TForm5::TForm5(TComponent* Owner) : TForm(Owner)
 {
     SetName(QStringLiteral("Form5"));
@@ -87,7 +101,7 @@ void TForm5::Memo1Change(TObject*)
 
 void TForm5::Button1Click(TObject*)
 {
-    if (!OpenDialog1->Execute())
+    if (!OpenDialog1->Execute() || !AttachablePath(OpenDialog1->FileName))
         return;
     ListBox1->Items().Add(OpenDialog1->FileName);
     Unchanged = false;
@@ -116,6 +130,8 @@ void TForm5::Button4Click(TObject*)
             return;
         SaveDialog1->Title = NewFileTitle;
         const QString path = SaveDialog1->FileName;
+        if (!AttachablePath(path))
+            return;
         // Anything already there, hidden files and folders too, is left as it is.
         if (FilePresent(path) || QFileInfo::exists(path)) {
             ShowMessage(FileExistsText);

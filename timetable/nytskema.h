@@ -24,8 +24,8 @@ QString ApplyCharacterRule(const QString& text, bool refuseLeadingDot,
                            const std::function<void(const QString& message)>& show);
 
 // What makes a user name unfit as a timetable and folder name of the program folder:
-// its refused characters, or "." when it begins with one ("." and ".." included);
-// empty when it is fit. An empty name has no fault but is no name either.
+// its refused characters, "." when it begins with one ("." and ".." included), and each
+// control character (below 32, and DEL) as "#" and its number; empty when it is fit. An empty name has no fault but is no name either.
 QString UserNameFault(const QString& name);
 bool IsUserName(const QString& name);
 

@@ -7,12 +7,11 @@
 
 #include <exception>
 
-int main(int, char** argv)
+int main(int argc, char** argv)
 {
-    // The program ignores its parameters: none of them reaches the application object.
-    static int argumentCount = 1;
+    // The program reads no parameters; they are kept as given and none of them reaches Qt.
     try {
-        Application->Initialize(argumentCount, argv);
+        Application->Initialize(argc, argv);
         Application->CreateForm(Form1);
         Application->CreateForm(Form10);
         Application->SetShowMainForm(false);

@@ -17,7 +17,7 @@ const QString kTimetableFilter = "*.dfd|*.dfd|*.txt|*.txt|*.*|*.*";
 TEST(FileDialogs, FilterPairsBecomeNameFilters)
 {
     EXPECT_EQ(FilterToNameFilters(kTimetableFilter),
-              (QStringList{"*.dfd (*.dfd)", "*.txt (*.txt)", "*.* (*.*)"}));
+              (QStringList{"*.dfd (*.dfd)", "*.txt (*.txt)", "*.* (*)"}));
     EXPECT_EQ(FilterToNameFilters("Word *.doc|*.doc|Pictures|*.bmp;*.png"),
               (QStringList{"Word *.doc (*.doc)", "Pictures (*.bmp *.png)"}));
     EXPECT_TRUE(FilterToNameFilters("").isEmpty());

@@ -7,15 +7,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-TEST(StrToInt, AcceptsIntegersAndRejectsTheRestWithThePlatformText)
+TEST(StrToInt, TakesAnOptionalSignAndDecimalDigitsOnly)
 {
     EXPECT_EQ(StrToInt("800"), 800);
     EXPECT_EQ(StrToInt("-1"), -1);
-    EXPECT_EQ(StrToInt(" 42"), 42);
-    EXPECT_EQ(StrToInt("$1F"), 31);
+    EXPECT_EQ(StrToInt("+7"), 7);
+    EXPECT_EQ(StrToInt("0800"), 800);
     EXPECT_EQ(StrToInt("2147483647"), 2147483647);
-    EXPECT_EQ(StrToInt("-$80000000"), std::numeric_limits<int>::min());
-    for (const char* bad : {"", " ", "12a", "1 ", "abc", "+", "2147483648", "1.5"}) {
+    EXPECT_EQ(StrToInt("-2147483648"), std::numeric_limits<int>::min());
+    for (const char* bad : {"", " ", " 800", "800 ", "$320", "0x320", "0X320", "-$80000000", "12a",
+                            "abc", "+", "-", "+-1", "2147483648", "1.5", "\t800", "8\n00"}) {
         try {
             StrToInt(QString::fromLatin1(bad));
             ADD_FAILURE() << "accepted '" << bad << "'";
@@ -24,6 +25,12 @@ TEST(StrToInt, AcceptsIntegersAndRejectsTheRestWithThePlatformText)
         }
     }
     EXPECT_EQ(StrToIntDef("x", 7), 7);
+    EXPECT_EQ(StrToIntDef(" 5", 7), 7);
+    // Colour numbers keep the wider reading with hex.
+    EXPECT_EQ(StrToIntWide("$1F"), 31);
+    EXPECT_EQ(StrToIntWide(" 42"), 42);
+    EXPECT_EQ(StrToIntWide("-$80000000"), std::numeric_limits<int>::min());
+    EXPECT_THROW(StrToIntWide("$"), EConvertError);
 }
 
 TEST(LineBuffer, ReadsAnyLineEndAndWritesCrlf)
@@ -71,4 +78,13 @@ TEST(LineBuffer, MissingFileAndUnwritablePlaceThrow)
     EXPECT_THROW(list.LoadFromFile(dir.filePath("none.txt")), EFOpenError);
     EXPECT_THROW(list.SaveToFile(dir.filePath("no/such/dir/x.txt")), EFCreateError);
     EXPECT_THROW(list.Get(0), Exception);
+}
+
+TEST(LineBuffer, APathWithANulIsRefusedAndNothingIsWritten)
+{
+    QTemporaryDir dir;
+    TStringList list(QStringList{"one"});
+    const QString path = dir.filePath(QString::fromUtf16(u"Ma\u0000ths.lae", 10));
+    EXPECT_THROW(list.SaveToFile(path), EFCreateError);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

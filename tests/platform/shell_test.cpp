@@ -74,6 +74,9 @@ TEST_F(ShellRecorderTest, DecidesBetweenProgramDocumentAndAddress)
     write("notes.txt", "text", false);
     // A document with the execute bit, as on removable drives, is opened, not run.
     write("report.doc", "not a program", true);
+    // Documents named like addresses are still those documents.
+    write("mailto:x.txt", "text", false);
+    write("http:notes.txt", "text", false);
 
     struct Case {
         QString file, parameters, directory;
@@ -92,6 +95,13 @@ TEST_F(ShellRecorderTest, DecidesBetweenProgramDocumentAndAddress)
          SHELL_EXECUTE_OK},
         {"MAILTO:pupil@example.org", "", "", ShellAction::Url, "MAILTO:pupil@example.org",
          SHELL_EXECUTE_OK},
+        {"mailto:x.txt", " ", d, ShellAction::Open, d + "/mailto:x.txt", SHELL_EXECUTE_OK},
+        {d + "/http:notes.txt", " ", "", ShellAction::Open, d + "/http:notes.txt", SHELL_EXECUTE_OK},
+        {"mailto:y.txt", " ", d, ShellAction::Url, "mailto:y.txt", SHELL_EXECUTE_OK},
+        // A web address typed without its scheme, as the shell takes it.
+        {"www.example.org", " ", d, ShellAction::Url, "http://www.example.org", SHELL_EXECUTE_OK},
+        {"WWW.example.org/a", "", "", ShellAction::Url, "http://WWW.example.org/a", SHELL_EXECUTE_OK},
+        {"www.", "", d, ShellAction::NotFound, "", SHELL_FILE_NOT_FOUND},
         {"missing.doc", "", d, ShellAction::NotFound, "", SHELL_FILE_NOT_FOUND},
         {"", "", d, ShellAction::NotFound, "", SHELL_FILE_NOT_FOUND},
         {"javascript:alert(1)", "", d, ShellAction::NotFound, "", SHELL_FILE_NOT_FOUND},

@@ -53,8 +53,11 @@ protected:
         CreateForm(Form10);
         CreateForm(Form11);
         CreateForm(newtime);
+        CreateMoreForms();
         ShowMainWindow();
     }
+    // A test's own further forms, made before the main window starts.
+    virtual void CreateMoreForms() {}
 
     // A timetable file of the program folder and its period list.
     void WriteTimetable(const QString& name, const document::skemadag (&days)[document::DayCount],

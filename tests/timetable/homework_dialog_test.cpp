@@ -273,3 +273,54 @@ TEST_F(HomeworkDialogTest, DamagedWeekFileAndReminderListKeepWhatCanBeRead)
 }
 
 }  // namespace
+
+TEST_F(HomeworkDialogTest, ADocumentWhoseNameHoldsALineBreakIsNotAttached)
+{
+    ShowDate(2004, 9, 15);  // the week after today: the lessons get reminders
+    const QString broken = Doc("week\nplan.txt");
+    WriteLines(broken, {QStringLiteral("plan")});
+    const QString good = Doc("good.txt");
+    WriteLines(good, {QStringLiteral("good")});
+    const QString refused = QStringLiteral("This file can't be attached: its name holds a line break. Rename it first.");
+    Homework(2, [&] {
+        AddShortcut(broken);
+        EXPECT_EQ(Messages(), std::vector<QString>{refused});
+        ClearRecordedMessages();
+        files = {Doc("new\r\nfile.txt")};
+        Form5->Button4->Click();
+        EXPECT_EQ(Messages(), std::vector<QString>{refused});
+        AddShortcut(good);
+        EXPECT_EQ(Form5->ListBox1->Items().Lines(), QStringList{good});
+        return int(mrYes);
+    });
+    EXPECT_FALSE(QFile::exists(Doc("new\r\nfile.txt")));
+    EXPECT_EQ(Lines(userFolder + QStringLiteral("a200438.dff")), (QStringList{"3", "1", "0", "1", good}));
+    EXPECT_EQ(Lines(Lek()), Records({{Day(2004, 9, 15), "We", good}}));
+
+    // The next homework of a later day keeps both files whole.
+    Homework(4, [&] {
+        AddShortcut(good);
+        return int(mrYes);
+    });
+    EXPECT_EQ(Lines(Lek()), Records({{Day(2004, 9, 15), "We", good}, {Day(2004, 9, 17), "Fr", good}}));
+    EXPECT_EQ(form->WeekHomework->shortcuts(2, 0), QStringList{good});
+}
+
+TEST_F(HomeworkDialogTest, DocumentsNamedLikeAddressesOpenAsTheFiles)
+{
+    for (const char* name : {"mailto:x.txt", "http:notes.txt", "www.plan.txt"}) {
+        const QString doc = Doc(name);
+        WriteLines(doc, {QStringLiteral("x")});
+        shellCalls.clear();
+        Homework(2, [&] {
+            Form5->ListBox1->Clear();
+            AddShortcut(doc);
+            Form5->ListBox1->SetItemIndex(0);
+            Form5->ListBox1->DblClick();
+            return int(mrYes);
+        });
+        ASSERT_EQ(shellCalls.size(), 1u) << name;
+        EXPECT_EQ(shellCalls[0].action, ShellAction::Open) << name;
+        EXPECT_EQ(shellCalls[0].target, doc) << name;
+    }
+}

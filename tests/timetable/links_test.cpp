@@ -9,7 +9,10 @@ TEST(LinkFiles, OnlyWebAddressesGoToTheDesktopAsAddresses)
     EXPECT_TRUE(cards::IsWebAddress(QStringLiteral("HTTPS://school.dk")));
     EXPECT_TRUE(cards::IsWebAddress(QStringLiteral("mailto:ann@school.dk")));
     EXPECT_FALSE(cards::IsWebAddress(QStringLiteral("htp://school.dk")));
-    EXPECT_FALSE(cards::IsWebAddress(QStringLiteral("www.school.dk")));
+    EXPECT_TRUE(cards::IsWebAddress(QStringLiteral("www.school.dk")));
+    EXPECT_TRUE(cards::IsWebAddress(QStringLiteral("WWW.school.dk")));
+    EXPECT_FALSE(cards::IsWebAddress(QStringLiteral("www.")));
+    EXPECT_FALSE(cards::IsWebAddress(QStringLiteral("wwwschool.dk")));
     EXPECT_FALSE(cards::IsWebAddress(QStringLiteral("file:///tmp/a.pdf")));
     EXPECT_EQ(cards::LinkDocument(QStringLiteral("file:///tmp/a%20b.pdf")), QStringLiteral("/tmp/a b.pdf"));
     EXPECT_EQ(cards::LinkDocument(QStringLiteral("notes.txt")), QStringLiteral("notes.txt"));

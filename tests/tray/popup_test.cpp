@@ -308,6 +308,8 @@ TEST_F(TrayTest, ClicksGoThroughTheShell)
     write("plandor", "#!/bin/sh\nexit 0\n", true);
     write("Team  \"Blue\" \\.dfd");
     write("Anna.dfd");
+    // A name that the toolkit would take as its own option reaches plandor all the same.
+    write("-style.dfd");
     const QString longDoc = path(QString(90, 'd') + ".odt");
     write(QFileInfo(longDoc).fileName(), "document");
     // An executable file as a reminder's document must be opened, never run.
@@ -321,7 +323,7 @@ TEST_F(TrayTest, ClicksGoThroughTheShell)
     write("Anna/lek.flk", list);
     open();
     slideToEnd();
-    ASSERT_EQ(TimetableCount, 2);
+    ASSERT_EQ(TimetableCount, 3);
     ASSERT_EQ(HomeworkCount, 4);
 
     const QString folder = dir.path() + "/";

@@ -135,7 +135,8 @@ bool ReadAutostartEntry(const QString& name, QString* command)
     if (file.isEmpty() || !readGroup(file, keys) || !keys.contains(kCommandKey))
         return false;
     // An entry the desktop's settings switched off starts nothing.
-    if (keys.value(QStringLiteral("Hidden")) == QLatin1String("true"))
+    if (keys.value(QStringLiteral("Hidden")) == QLatin1String("true") ||
+        keys.value(QStringLiteral("X-GNOME-Autostart-enabled")) == QLatin1String("false"))
         return false;
     if (command)
         *command = keys.value(kCommandKey);

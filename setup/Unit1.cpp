@@ -82,8 +82,9 @@ const char* const DisclaimerLines[] = {
     "",
 };
 
-// A copied file is left writable for the user (the archive flag has no counterpart here);
+// A copied file is writable for the user (the archive flag has no counterpart here);
 // programs are executable and nothing else is, whatever the medium's mode bits were.
+// What stood in the way of a failed copy is not touched.
 void SetInstalledMode(const QString& path, bool program)
 {
     FileSetMode(path, program ? 0755 : 0644);
@@ -366,14 +367,13 @@ void TForm1::CopyFilesAndRegister()
             EndProgram();
             return;
         }
-        const bool copied = CopyFile(source, target, false);
-        SetInstalledMode(target, step.program);
         // An installation without all its files is neither registered nor reported done.
-        if (!copied) {
+        if (!CopyFile(source, target, false)) {
             ShowMessage("Can't copy " + source + " to " + ProgramDir + ", installation failed!");
             EndProgram();
             return;
         }
+        SetInstalledMode(target, step.program);
         if (step.linkName &&
             !CreateShortcut(target, PathJoin(LinkDir, *step.linkName), step.description, TargetKind(step)))
             linksMade = false;
@@ -426,13 +426,12 @@ void TForm1::Button4Click(TObject*)
                 EndProgram();
                 return;
             }
-            const bool copied = CopyFile(source, target, false);
-            SetInstalledMode(target, step.program);
             // The old version stays recorded, so the update can be run again.
-            if (!copied) {
+            if (!CopyFile(source, target, false)) {
                 ShowMessage("Can't replace " + target + ", update failed!");
                 return;
             }
+            SetInstalledMode(target, step.program);
             // No shortcut goes to where no shortcut folder was recorded.
             if (step.linkName && !IsNoFolder(LinkDir))
                 CreateShortcut(target, PathJoin(LinkDir, *step.linkName), step.description, TargetKind(step));

@@ -392,9 +392,11 @@ TEST_F(Registry, RunValuesAreTheDesktopsAutostartEntries)
     EXPECT_FALSE(lm.DeleteValue("Quorvel"));
 
     // An entry the desktop's settings switched off starts nothing, so the value is gone.
-    lm.WriteString("Quorvel", program);
-    writeAll(entry, readAll(entry) + "Hidden=true\n");
-    EXPECT_FALSE(lm.ValueExists("Quorvel"));
+    for (const char* off : {"Hidden=true\n", "X-GNOME-Autostart-enabled=false\n"}) {
+        lm.WriteString("Quorvel", program);
+        writeAll(entry, readAll(entry) + off);
+        EXPECT_FALSE(lm.ValueExists("Quorvel")) << off;
+    }
 }
 
 TEST_F(Registry, ARunValueThatCannotBeAnEntryIsARegistryError)

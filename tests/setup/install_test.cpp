@@ -259,6 +259,16 @@ TEST_F(SetupTest, AFailedStepIsReportedAndNotRecorded)
 {
     const QString target = ProgramFiles + "/Quorvel";
     const QString linkDir = Menu + "/Quorvel";
+    // The wizard from its first page again, then Next and Next.
+    const auto installAgain = [] {
+        Form1->Hide();
+        for (TControl* control : std::initializer_list<TControl*>{Form1->Edit1, Form1->BitBtn1, Form1->Button1,
+                                                                   Form1->Button2, Form1->Button3})
+            control->Show();
+        Form1->Show();
+        Form1->Button1->Click();
+        Form1->Button1->Click();
+    };
     const struct {
         const char* what;
         std::function<void()> obstacle;
@@ -267,8 +277,8 @@ TEST_F(SetupTest, AFailedStepIsReportedAndNotRecorded)
     } cases[] = {
         {"a file where the program folder must be", [&] { WriteBytes(target, "x"); },
          {"Can't create the folder " + target + ", installation failed!"}, false},
-        {"a folder where a program must be copied", [&] { QDir().mkpath(target + "/plandor/timetable"); },
-         {"Can't copy " + PathJoin(dist, "plandor") + " to " + target + ", installation failed!"}, false},
+        {"a folder where a document must be copied", [&] { QDir().mkpath(target + "/readme.txt/notes"); },
+         {"Can't copy " + PathJoin(dist, "readme.txt") + " to " + target + ", installation failed!"}, false},
         {"a read-only uninstaller in the way",
          [&] {
              WriteBytes(PathJoin(target, "unvexa"), "locked");
@@ -293,17 +303,17 @@ TEST_F(SetupTest, AFailedStepIsReportedAndNotRecorded)
         ClearRecordedMessages();
         starts.clear();
         ProgramEnding = false;
-        Form1->Hide();
-        for (TControl* control : std::initializer_list<TControl*>{Form1->Edit1, Form1->BitBtn1, Form1->Button1,
-                                                                   Form1->Button2, Form1->Button3})
-            control->Show();
-        Form1->Show();
-        Form1->Button1->Click();
-        Form1->Button1->Click();
+        installAgain();
         EXPECT_EQ(messages(), c.messages);
         EXPECT_TRUE(ProgramEnding);
         EXPECT_EQ(product("Directory"), c.registered ? target : "<none>");
         EXPECT_EQ(product("Version"), c.registered ? "121" : "<none>");
         EXPECT_EQ(starts.size(), c.registered ? 1u : 0u);
     }
+    // What stood in the way keeps its mode.
+    QDir(target).removeRecursively();
+    QDir().mkpath(target + "/readme.txt/notes");
+    ASSERT_TRUE(FileSetMode(target + "/readme.txt", 0700));
+    installAgain();
+    EXPECT_EQ(modeOf(target + "/readme.txt"), 0700);
 }

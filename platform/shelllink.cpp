@@ -50,7 +50,6 @@ QString DesktopExecArgument(const QString& arg)
     return out;
 }
 
-
 QString ShortcutFileName(const QString& linkPath)
 {
     if (linkPath.endsWith(QLatin1String(".lnk"), Qt::CaseInsensitive))

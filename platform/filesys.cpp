@@ -220,6 +220,11 @@ int FileSetAttr(const QString& path, int attr)
     return 0;
 }
 
+bool FileSetMode(const QString& path, int mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode_t(mode) & 07777) == 0;
+}
+
 bool MatchesMask(const QString& name, const QString& pattern)
 {
     if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))

@@ -56,6 +56,8 @@ int FileGetAttr(const QString& path);
 // Only faReadOnly has an effect: set, it takes every write permission away; clear, it
 // gives the owner write permission. Returns 0 on success, else an error number.
 int FileSetAttr(const QString& path, int attr);
+// Sets the file's permission bits to exactly mode (for example 0755); false when it fails.
+bool FileSetMode(const QString& path, int mode);
 
 struct TSearchRec {
     QString Name;

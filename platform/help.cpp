@@ -45,7 +45,7 @@ QTextBrowser* ensureViewer()
 }
 
 // The help file as named, or the one file of its folder whose name differs only in
-// letter case: programs name "TIMETABLE1.HLP" for the installed "TIMETABLE1.hlp".
+// letter case: a program may name "TIMETABLE1.HTML" for the installed "TIMETABLE1.html".
 QString findHelpFile(const QString& file)
 {
     if (file.isEmpty() || QFileInfo(file).isFile())

@@ -1,5 +1,7 @@
 #include "platform/registry.h"
 
+#include "platform/autostart.h"
+
 #include "platform/classes.h"
 
 #include <QDir>
@@ -718,8 +720,12 @@ bool TRegistry::HasSubKeys()
     return !GetKeyNames().isEmpty();
 }
 
+// The Run key's values are the desktop's autostart entries (platform/autostart.h).
+
 bool TRegistry::ValueExists(const QString& name)
 {
+    if (IsRunKeyPath(openPath()))
+        return ReadAutostartEntry(name, nullptr);
     try {
         return findValue(load(root_), openPath(), name) != nullptr;
     } catch (const ERegistryException&) {
@@ -729,6 +735,8 @@ bool TRegistry::ValueExists(const QString& name)
 
 TRegDataType TRegistry::GetDataType(const QString& name)
 {
+    if (IsRunKeyPath(openPath()))
+        return ReadAutostartEntry(name, nullptr) ? rdString : rdUnknown;
     const Store store = load(root_);
     const Entry* e = findValue(store, openPath(), name);
     if (!e)
@@ -746,6 +754,11 @@ TRegDataType TRegistry::GetDataType(const QString& name)
 
 QString TRegistry::ReadString(const QString& name)
 {
+    if (IsRunKeyPath(openPath())) {
+        QString command;
+        ReadAutostartEntry(name, &command);
+        return command;
+    }
     const Store store = load(root_);
     const Entry* e = findValue(store, openPath(), name);
     if (!e)
@@ -758,6 +771,11 @@ QString TRegistry::ReadString(const QString& name)
 
 void TRegistry::WriteString(const QString& name, const QString& value)
 {
+    if (IsRunKeyPath(openPath())) {
+        if (!WriteAutostartEntry(name, value))
+            throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
+        return;
+    }
     writeValue(root_, openPath(), name, [&](Entry& e) {
         e.kind = Kind::String;
         e.text = value;
@@ -777,6 +795,8 @@ int TRegistry::ReadInteger(const QString& name)
 
 void TRegistry::WriteInteger(const QString& name, int value)
 {
+    if (IsRunKeyPath(openPath()))
+        throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
     writeValue(root_, openPath(), name, [&](Entry& e) {
         e.kind = Kind::Dword;
         e.dword = quint32(value);
@@ -785,6 +805,8 @@ void TRegistry::WriteInteger(const QString& name, int value)
 
 bool TRegistry::DeleteValue(const QString& name)
 {
+    if (IsRunKeyPath(openPath()))
+        return DeleteAutostartEntry(name);
     const QStringList here = openPath();
     return removeFrom(root_, [&](Store& store) {
         const int i = findSection(store, here);
@@ -803,6 +825,8 @@ bool TRegistry::DeleteValue(const QString& name)
 
 QStringList TRegistry::GetValueNames()
 {
+    if (IsRunKeyPath(openPath()))
+        return AutostartEntryNames();
     QStringList names;
     try {
         const Store store = load(root_);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -223,6 +224,38 @@ void deliver(const TrayKey& key, unsigned mouseMessage)
     callback(d.uCallbackMessage, mouseMessage);
 }
 
+// Delivers the right button's callback at its release: Qt reports the context request
+// at the press on X11.
+class RightReleaseWatcher : public QObject {
+public:
+    explicit RightReleaseWatcher(const TrayKey& key) : QObject(qApp), key_(key) { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && !fired_) {
+            fired_ = true;
+            qApp->removeEventFilter(this);
+            deleteLater();
+            deliver(key_, WM_RBUTTONUP);
+        }
+        return false;
+    }
+
+private:
+    TrayKey key_;
+    bool fired_ = false;
+};
+
+void onActivated(const TrayKey& key, QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Context && (QGuiApplication::mouseButtons() & Qt::RightButton)) {
+        new RightReleaseWatcher(key);
+        return;
+    }
+    deliver(key, TrayMessageFor(reason));
+}
+
 void applyToIcon(TrayEntry& entry)
 {
     if (!entry.icon)
@@ -271,9 +304,7 @@ bool Shell_NotifyIcon(unsigned message, NOTIFYICONDATA* data)
             if (!trayRecorder()) {
                 entry.icon = new QSystemTrayIcon(qApp);
                 QObject::connect(entry.icon, &QSystemTrayIcon::activated, entry.icon,
-                                 [key](QSystemTrayIcon::ActivationReason reason) {
-                                     deliver(key, TrayMessageFor(reason));
-                                 });
+                                 [key](QSystemTrayIcon::ActivationReason reason) { onActivated(key, reason); });
                 applyToIcon(entry);
                 entry.icon->show();
             }

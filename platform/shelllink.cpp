@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QUrl>
 
 namespace {
 
@@ -12,8 +11,9 @@ TShortcutHook& hook()
     return h;
 }
 
-// Escapes of the entry's string values.
-QString escapeValue(const QString& text)
+} // namespace
+
+QString DesktopEntryValue(const QString& text)
 {
     QString out;
     for (int i = 0; i < text.size(); ++i) {
@@ -36,7 +36,7 @@ QString escapeValue(const QString& text)
 
 // One Exec argument, always quoted: inside the quotes ", `, $ and \ take a backslash,
 // and % is doubled so it is no field code.
-QString quoteExecArgument(const QString& arg)
+QString DesktopExecArgument(const QString& arg)
 {
     QString out = QStringLiteral("\"");
     for (const QChar c : arg) {
@@ -50,14 +50,6 @@ QString quoteExecArgument(const QString& arg)
     return out;
 }
 
-bool isExecutableFile(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && info.isExecutable();
-}
-
-} // namespace
-
 QString ShortcutFileName(const QString& linkPath)
 {
     if (linkPath.endsWith(QLatin1String(".lnk"), Qt::CaseInsensitive))
@@ -68,44 +60,37 @@ QString ShortcutFileName(const QString& linkPath)
 }
 
 QString DesktopEntryText(const QString& target, const QString& linkPath, const QString& description,
-                         const QString& workingDir)
+                         const QString& workingDir, ShortcutTarget kind)
 {
     const QString file = ShortcutFileName(linkPath);
     const QString name = QFileInfo(file).completeBaseName();
-    QString text = QStringLiteral("[Desktop Entry]\n");
-    if (isExecutableFile(target)) {
-        text += QStringLiteral("Type=Application\n");
-    } else {
-        text += QStringLiteral("Type=Link\n");
-    }
-    text += QStringLiteral("Version=1.0\n");
-    text += QStringLiteral("Name=") + escapeValue(name) + QLatin1Char('\n');
+    const QString absTarget = QFileInfo(target).absoluteFilePath();
+    // Every desktop lists an application entry; a document opens with its own program.
+    QString exec = DesktopExecArgument(absTarget);
+    if (kind == ShortcutTarget::Document)
+        exec = QStringLiteral("xdg-open ") + exec;
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n");
+    text += QStringLiteral("Name=") + DesktopEntryValue(name) + QLatin1Char('\n');
     if (!description.isEmpty())
-        text += QStringLiteral("Comment=") + escapeValue(description) + QLatin1Char('\n');
-    if (isExecutableFile(target)) {
-        const QString absTarget = QFileInfo(target).absoluteFilePath();
-        text += QStringLiteral("Exec=") + escapeValue(quoteExecArgument(absTarget)) + QLatin1Char('\n');
-        if (!workingDir.isEmpty())
-            text += QStringLiteral("Path=") + escapeValue(workingDir) + QLatin1Char('\n');
-    } else {
-        const QString url = QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath()).toString(QUrl::FullyEncoded);
-        text += QStringLiteral("URL=") + escapeValue(url) + QLatin1Char('\n');
-    }
+        text += QStringLiteral("Comment=") + DesktopEntryValue(description) + QLatin1Char('\n');
+    text += QStringLiteral("Exec=") + DesktopEntryValue(exec) + QLatin1Char('\n');
+    if (!workingDir.isEmpty())
+        text += QStringLiteral("Path=") + DesktopEntryValue(workingDir) + QLatin1Char('\n');
     return text;
 }
 
 bool CreateShortcut(const QString& target, const QString& linkPath, const QString& description,
-                    const QString& workingDir)
+                    const QString& workingDir, ShortcutTarget kind)
 {
     const QString file = ShortcutFileName(linkPath);
     if (hook())
-        return hook()({target, file, description, workingDir});
+        return hook()({target, file, description, workingDir, kind});
     if (target.isEmpty() || linkPath.isEmpty())
         return false;
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = DesktopEntryText(target, linkPath, description, workingDir).toUtf8();
+    const QByteArray bytes = DesktopEntryText(target, linkPath, description, workingDir, kind).toUtf8();
     if (out.write(bytes) != bytes.size()) {
         out.cancelWriting();
         return false;

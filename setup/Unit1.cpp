@@ -42,7 +42,7 @@ const char* const Uninstaller = "/unvexa";
 const char* const TrayFile = "/notivo";
 const char* const LinkSuffix = ".desktop";
 #endif
-const char* const HelpFile = "/TIMETABLE1.hlp";
+const char* const HelpFile = "/TIMETABLE1.html";
 const char* const NamesFile = "/sp06.txt";
 const char* const ReadmeFile = "/readme.txt";
 
@@ -50,26 +50,27 @@ const char* const MissingSourceText = "Can't locate source files, program termin
 
 struct CopyStep {
     const char* file;
+    bool program;             // started, not opened; installed executable
     const QString* linkName;  // none: no shortcut after the copy
     const char* description;
 };
 
 // Everything an installation copies, in order, with the shortcut made after each copy.
 const CopyStep InstallSteps[] = {
-    {TrayFile, nullptr, nullptr},
-    {TimetableProgram, &ProgramLinkName, "School Time Table"},
-    {HelpFile, &HelpLinkName, "Help for Quorvel"},
-    {NamesFile, nullptr, nullptr},
-    {ReadmeFile, &ReadmeLinkName, "Last minute info"},
-    {Uninstaller, nullptr, nullptr},
+    {TrayFile, true, nullptr, nullptr},
+    {TimetableProgram, true, &ProgramLinkName, "School Time Table"},
+    {HelpFile, false, &HelpLinkName, "Help for Quorvel"},
+    {NamesFile, false, nullptr, nullptr},
+    {ReadmeFile, false, &ReadmeLinkName, "Last minute info"},
+    {Uninstaller, true, nullptr, nullptr},
 };
 
 // What an update replaces: the timetable program, its help, the readme and the uninstaller.
 const CopyStep UpdateSteps[] = {
-    {TimetableProgram, nullptr, nullptr},
-    {HelpFile, &HelpLinkName, "Help for Quorvel"},
-    {ReadmeFile, &ReadmeLinkName, "Last minute info"},
-    {Uninstaller, nullptr, nullptr},
+    {TimetableProgram, true, nullptr, nullptr},
+    {HelpFile, false, &HelpLinkName, "Help for Quorvel"},
+    {ReadmeFile, false, &ReadmeLinkName, "Last minute info"},
+    {Uninstaller, true, nullptr, nullptr},
 };
 
 const char* const DisclaimerLines[] = {
@@ -81,12 +82,17 @@ const char* const DisclaimerLines[] = {
     "",
 };
 
-// A copied file is left writable for the user (the archive flag has no counterpart here).
-void MakeWritable(const QString& path)
+// A copied file is writable for the user (the archive flag has no counterpart here);
+// programs are executable and nothing else is, whatever the medium's mode bits were.
+// What stood in the way of a failed copy is not touched.
+void SetInstalledMode(const QString& path, bool program)
 {
-    const int attr = FileGetAttr(path);
-    if (attr >= 0)
-        FileSetAttr(path, (attr & ~faReadOnly) | faArchive);
+    FileSetMode(path, program ? 0755 : 0644);
+}
+
+ShortcutTarget TargetKind(const CopyStep& step)
+{
+    return step.program ? ShortcutTarget::Program : ShortcutTarget::Document;
 }
 
 // The reader's text for "nothing stored" is no folder.
@@ -122,9 +128,10 @@ int LeadingNumber(const QString& text)
     return int(negative ? -value : value);
 }
 
-bool CreateShortcut(const QString& target, const QString& linkPath, const QString& description)
+bool CreateShortcut(const QString& target, const QString& linkPath, const QString& description,
+                    ShortcutTarget kind)
 {
-    return ::CreateShortcut(target, linkPath, description, ProgramDir);
+    return ::CreateShortcut(target, linkPath, description, ProgramDir, kind);
 }
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner)
@@ -333,8 +340,14 @@ void TForm1::RunInstall()
         EndProgram();
         return;
     }
-    CreateDir(ProgramDir);
-    CreateDir(LinkDir);
+    // The desktop's standard folders may not exist yet on a fresh account.
+    ForceDirectories(ProgramDir);
+    ForceDirectories(LinkDir);
+    if (!DirectoryExists(ProgramDir)) {
+        ShowMessage("Can't create the folder " + ProgramDir + ", installation failed!");
+        EndProgram();
+        return;
+    }
     CopyFilesAndRegister();
     if (ProgramEnding)
         return;
@@ -345,7 +358,7 @@ void TForm1::RunInstall()
 
 void TForm1::CopyFilesAndRegister()
 {
-    bool copied = false;
+    bool linksMade = true;
     for (const CopyStep& step : InstallSteps) {
         const QString source = PathJoin(SourceDir, step.file);
         const QString target = PathJoin(ProgramDir, step.file);
@@ -354,14 +367,19 @@ void TForm1::CopyFilesAndRegister()
             EndProgram();
             return;
         }
-        copied = CopyFile(source, target, false);
-        MakeWritable(target);
-        if (step.linkName)
-            CreateShortcut(target, PathJoin(LinkDir, *step.linkName), step.description);
+        // An installation without all its files is neither registered nor reported done.
+        if (!CopyFile(source, target, false)) {
+            ShowMessage("Can't copy " + source + " to " + ProgramDir + ", installation failed!");
+            EndProgram();
+            return;
+        }
+        SetInstalledMode(target, step.program);
+        if (step.linkName &&
+            !CreateShortcut(target, PathJoin(LinkDir, *step.linkName), step.description, TargetKind(step)))
+            linksMade = false;
     }
-    // Without its uninstaller the copy is not registered.
-    if (!copied)
-        return;
+    if (!linksMade)
+        ShowMessage("Can't make the shortcuts in " + LinkDir + "!");
 
     struct Write {
         QString text;
@@ -396,7 +414,7 @@ void TForm1::Button4Click(TObject*)
 
     const bool linkFolderFound = !IsNoFolder(LinkDir) && AnyFileMatches(PathJoin(LinkDir, "*.*"));
     if (linkFolderFound && !AnyFileMatches(PathJoin(LinkDir, HelpLinkName)))
-        CreateShortcut(helpTarget, PathJoin(LinkDir, HelpLinkName), "Help for Quorvel");
+        CreateShortcut(helpTarget, PathJoin(LinkDir, HelpLinkName), "Help for Quorvel", ShortcutTarget::Document);
 
     const bool programFolderFound = AnyFileMatches(PathJoin(ProgramDir, "*.*"));
     if (programFolderFound) {
@@ -408,11 +426,15 @@ void TForm1::Button4Click(TObject*)
                 EndProgram();
                 return;
             }
-            CopyFile(source, target, false);
-            MakeWritable(target);
+            // The old version stays recorded, so the update can be run again.
+            if (!CopyFile(source, target, false)) {
+                ShowMessage("Can't replace " + target + ", update failed!");
+                return;
+            }
+            SetInstalledMode(target, step.program);
             // No shortcut goes to where no shortcut folder was recorded.
             if (step.linkName && !IsNoFolder(LinkDir))
-                CreateShortcut(target, PathJoin(LinkDir, *step.linkName), step.description);
+                CreateShortcut(target, PathJoin(LinkDir, *step.linkName), step.description, TargetKind(step));
         }
     }
 

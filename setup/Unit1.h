@@ -3,6 +3,7 @@
 // installing page, and the update page over an older installed copy.
 #include "platform/controls.h"
 #include "platform/forms.h"
+#include "platform/shelllink.h"
 
 class TForm1 : public TForm {
 public:
@@ -60,5 +61,7 @@ extern const char* const ProductWebAddress;
 // then digits up to the first other character; 0 when no digit comes first.
 int LeadingNumber(const QString& text);
 
-// Writes a shortcut at linkPath to target, started in ProgramDir. True when it was saved.
-bool CreateShortcut(const QString& target, const QString& linkPath, const QString& description);
+// Writes a shortcut at linkPath that starts (a program) or opens (a document) target in
+// ProgramDir. True when it was saved.
+bool CreateShortcut(const QString& target, const QString& linkPath, const QString& description,
+                    ShortcutTarget kind);

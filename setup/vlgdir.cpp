@@ -241,7 +241,8 @@ void TDirbox::AddSubfolders(const QString& Path)
     int added = 0;
     if (parent) {
         parent->DeleteChildren();
-        for (const TSearchRec& entry : FindFiles(PathJoin(Path, "*.*"), faDirectory)) {
+        // Hidden folders are listed here (the path to the desktop's menus is one).
+        for (const TSearchRec& entry : FindFiles(PathJoin(Path, "*.*"), faDirectory | faHidden)) {
             Application->ProcessMessages();
             // The user chose another node meanwhile: that one lists its own folders.
             if (generation != SelectionGeneration)

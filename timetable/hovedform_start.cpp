@@ -106,7 +106,7 @@ void TForm1::FormCloseQuery(TObject*, bool&)
 
 void TForm1::FormActivate(TObject*)
 {
-    Application->SetHelpFile(ProgramFolder + QStringLiteral("TIMETABLE1.hlp"));
+    Application->SetHelpFile(ProgramFolder + QStringLiteral("TIMETABLE1.html"));
 }
 
 void TForm1::Help2Click(TObject*)

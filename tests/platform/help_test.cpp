@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace {
-const QString kHelpFile = QStringLiteral(QUORVEL_SOURCE_DIR "/dist/TIMETABLE1.hlp");
+const QString kHelpFile = QStringLiteral(QUORVEL_SOURCE_DIR "/dist/TIMETABLE1.html");
 }
 
 TEST(Help, MissingFileIsReportedInMessageBox)
@@ -17,11 +17,11 @@ TEST(Help, MissingFileIsReportedInMessageBox)
     SeamGuard guard;
     AnswerMessages(1);
     InstallHelpSystem();
-    Application->SetHelpFile("/no/such/folder/TIMETABLE1.hlp");
+    Application->SetHelpFile("/no/such/folder/TIMETABLE1.html");
     EXPECT_FALSE(Application->HelpCommand(HELP_CONTENTS, 0));
     ASSERT_EQ(RecordedMessages().size(), 1u);
     EXPECT_EQ(RecordedMessages()[0].text,
-              "Cannot find the help file /no/such/folder/TIMETABLE1.hlp.");
+              "Cannot find the help file /no/such/folder/TIMETABLE1.html.");
 }
 
 TEST(Help, RecorderTakesCommandsInsteadOfWindow)
@@ -31,10 +31,10 @@ TEST(Help, RecorderTakesCommandsInsteadOfWindow)
     std::vector<HelpCall> calls;
     SetHelpRecorder([&](const HelpCall& c) { calls.push_back(c); });
     InstallHelpSystem();
-    Application->SetHelpFile("/prog/TIMETABLE1.hlp");
+    Application->SetHelpFile("/prog/TIMETABLE1.html");
     EXPECT_TRUE(Application->HelpCommand(HELP_CONTENTS, 0));
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].file, "/prog/TIMETABLE1.hlp");
+    EXPECT_EQ(calls[0].file, "/prog/TIMETABLE1.html");
     EXPECT_EQ(calls[0].command, HELP_CONTENTS);
     EXPECT_EQ(calls[0].data, 0);
     EXPECT_TRUE(RecordedMessages().empty());
@@ -60,7 +60,7 @@ TEST(Help, ContentsOfTheProgramsHelpFileInHelpWindow)
 
     // The name the program gives differs from the installed file in letter case only.
     QString upper = kHelpFile;
-    upper.replace("TIMETABLE1.hlp", "TIMETABLE1.HLP");
+    upper.replace("TIMETABLE1.html", "TIMETABLE1.HTML");
     ASSERT_TRUE(WinHelp(upper, HELP_CONTEXT, 200));
     EXPECT_TRUE(viewer->window()->isVisible());
     EXPECT_TRUE(RecordedMessages().empty());

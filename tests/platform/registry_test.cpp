@@ -1,3 +1,4 @@
+#include "fileutil.h"
 #include "platform/classes.h"
 #include "platform/registry.h"
 
@@ -32,7 +33,9 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         oldRegistry_ = qgetenv("QUORVEL_REGISTRY");
         oldData_ = qgetenv("XDG_DATA_HOME");
+        oldConfig_ = qgetenv("XDG_CONFIG_HOME");
         folder_ = dir_.filePath("reg");
+        qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toUtf8());
         qputenv("QUORVEL_REGISTRY", folder_.toUtf8());
         qputenv("XDG_DATA_HOME", dir_.filePath("data").toUtf8());
     }
@@ -40,12 +43,13 @@ protected:
     {
         qputenv("QUORVEL_REGISTRY", oldRegistry_);
         qputenv("XDG_DATA_HOME", oldData_);
+        qputenv("XDG_CONFIG_HOME", oldConfig_);
     }
     QString lmFile() const { return folder_ + "/HKEY_LOCAL_MACHINE.reg"; }
 
     QTemporaryDir dir_;
     QString folder_;
-    QByteArray oldRegistry_, oldData_;
+    QByteArray oldRegistry_, oldData_, oldConfig_;
 };
 
 TEST_F(Registry, ValuesOfEachTypeRoundTripThroughTheFile)
@@ -330,3 +334,83 @@ TEST_F(Registry, TwoWritersLoseNothing)
 }
 
 } // namespace
+
+namespace {
+
+const char* const RunKeyName = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+} // namespace
+
+// A Run value is the desktop's autostart entry: written, read back, listed and deleted
+// there, under either root, and never kept apart in the store file.
+TEST_F(Registry, RunValuesAreTheDesktopsAutostartEntries)
+{
+    const QString autostart = dir_.filePath("config/autostart");
+    const QString program = dir_.filePath("Pro gram/notivo");
+    ASSERT_TRUE(QDir().mkpath(dir_.filePath("Pro gram")));
+    writeAll(program, "#!/bin/sh\n");
+    TRegistry lm;
+    lm.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(lm.OpenKey(RunKeyName, true));
+    lm.WriteString("Quorvel", program);
+
+    const QString entry = autostart + "/Quorvel.desktop";
+    const QString text = QString::fromUtf8(readAll(entry));
+    EXPECT_TRUE(text.contains("\nType=Application\n")) << text.toStdString();
+    // A program folder with a blank is one word of the command.
+    EXPECT_TRUE(text.contains("\nExec=\"" + program + "\"\n")) << text.toStdString();
+    if (const auto verdict = validateDesktopEntry(entry)) {
+        EXPECT_EQ(*verdict, QString()) << verdict->toStdString();
+    }
+    EXPECT_FALSE(readAll(lmFile()).contains("notivo"));
+    EXPECT_EQ(lm.ReadString("QUORVEL"), program);
+    EXPECT_TRUE(lm.ValueExists("quorvel"));
+    EXPECT_EQ(lm.GetDataType("Quorvel"), rdString);
+    EXPECT_EQ(lm.GetValueNames(), QStringList{"Quorvel"});
+
+    TRegistry cu;
+    cu.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_TRUE(cu.OpenKey("Software\\Microsoft\\Windows\\CurrentVersion\\Run", true));
+    EXPECT_EQ(cu.ReadString("Quorvel"), program);
+
+    // A command line with arguments; another program's entry is no value of the key.
+    lm.WriteString("Other", "\"/opt/my tool/x\" -a \"b c\"");
+    EXPECT_TRUE(QString::fromUtf8(readAll(autostart + "/Other.desktop"))
+                    .contains("\nExec=\"/opt/my tool/x\" \"-a\" \"b c\"\n"));
+    EXPECT_EQ(lm.ReadString("Other"), "\"/opt/my tool/x\" -a \"b c\"");
+    writeAll(autostart + "/foreign.desktop", "[Desktop Entry]\nType=Application\nName=f\nExec=f\n");
+    EXPECT_EQ(lm.GetValueNames(), (QStringList{"Other", "Quorvel"}));
+    EXPECT_FALSE(lm.DeleteValue("foreign"));
+    EXPECT_TRUE(QFile::exists(autostart + "/foreign.desktop"));
+
+    EXPECT_TRUE(cu.DeleteValue("Other"));
+    EXPECT_FALSE(QFile::exists(autostart + "/Other.desktop"));
+    EXPECT_TRUE(lm.DeleteValue("Quorvel"));
+    EXPECT_FALSE(QFile::exists(entry));
+    EXPECT_EQ(lm.ReadString("Quorvel"), "");
+    EXPECT_FALSE(lm.ValueExists("Quorvel"));
+    EXPECT_FALSE(lm.DeleteValue("Quorvel"));
+
+    // An entry the desktop's settings switched off starts nothing, so the value is gone.
+    for (const char* off : {"Hidden=true\n", "X-GNOME-Autostart-enabled=false\n"}) {
+        lm.WriteString("Quorvel", program);
+        writeAll(entry, readAll(entry) + off);
+        EXPECT_FALSE(lm.ValueExists("Quorvel")) << off;
+    }
+}
+
+TEST_F(Registry, ARunValueThatCannotBeAnEntryIsARegistryError)
+{
+    TRegistry lm;
+    lm.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(lm.OpenKey(RunKeyName, true));
+    // A name never leads out of the autostart folder; Run values are texts.
+    EXPECT_THROW(lm.WriteString("../escape", "/bin/true"), ERegistryException);
+    EXPECT_FALSE(QFile::exists(dir_.filePath("config/escape.desktop")));
+    EXPECT_THROW(lm.WriteInteger("Quorvel", 1), ERegistryException);
+    // A file where the autostart folder must be.
+    ASSERT_TRUE(QDir().mkpath(dir_.filePath("config")));
+    writeAll(dir_.filePath("config/autostart"), "x");
+    EXPECT_THROW(lm.WriteString("Quorvel", "/bin/true"), ERegistryException);
+    EXPECT_FALSE(lm.ValueExists("Quorvel"));
+}

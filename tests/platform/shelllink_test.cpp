@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(Shortcut, ExecutableTargetBecomesAnApplicationEntry)
+TEST(Shortcut, ProgramTargetIsStartedByTheEntry)
 {
     QTemporaryDir dir;
     // A folder name the Exec quoting must carry through unharmed.
@@ -21,7 +21,7 @@ TEST(Shortcut, ExecutableTargetBecomesAnApplicationEntry)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    ASSERT_TRUE(CreateShortcut(target, dir.path() + "/Quorvel.lnk", "School timetable", folder));
+    ASSERT_TRUE(CreateShortcut(target, dir.path() + "/Quorvel.lnk", "School timetable", folder, ShortcutTarget::Program));
     const QString entry = dir.path() + "/Quorvel.desktop";
     ASSERT_TRUE(QFile::exists(entry));
     const QString text = readText(entry);
@@ -38,18 +38,35 @@ TEST(Shortcut, ExecutableTargetBecomesAnApplicationEntry)
     }
 }
 
-TEST(Shortcut, DocumentTargetBecomesALinkAndTheHookRecordsInstead)
+// What the caller says decides, never the mode bits: a document with an execute bit is
+// opened, a program without one is started; both are entries every menu lists.
+TEST(Shortcut, DocumentOpensWithTheDesktopProgramWhateverItsModeAndTheHookRecordsInstead)
 {
     QTemporaryDir dir;
     const QString target = dir.path() + "/read me.txt";
     QFile(target).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(CreateShortcut(target, dir.path() + "/readme", "", dir.path()));
-    const QString text = readText(dir.path() + "/readme.desktop");
-    EXPECT_TRUE(text.contains("\nType=Link\n"));
-    EXPECT_TRUE(text.contains("\nURL=file://" + dir.path() + "/read%20me.txt\n")) << text.toStdString();
-    EXPECT_FALSE(text.contains("Exec="));
-    if (const auto verdict = validateDesktopEntry(dir.path() + "/readme.desktop")) {
-        EXPECT_EQ(*verdict, QString()) << verdict->toStdString();
+    const struct {
+        QFile::Permissions mode;
+        ShortcutTarget kind;
+        QString exec;
+    } cases[] = {
+        {QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner, ShortcutTarget::Document,
+         "xdg-open \"" + target + "\""},
+        {QFile::ReadOwner | QFile::WriteOwner, ShortcutTarget::Document, "xdg-open \"" + target + "\""},
+        {QFile::ReadOwner | QFile::WriteOwner, ShortcutTarget::Program, "\"" + target + "\""},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(QFile::setPermissions(target, c.mode));
+        ASSERT_TRUE(CreateShortcut(target, dir.path() + "/readme", "", dir.path(), c.kind));
+        const QString text = readText(dir.path() + "/readme.desktop");
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(text.contains("\nType=Application\n"));
+        EXPECT_TRUE(text.contains("\nExec=" + c.exec + "\n"));
+        EXPECT_TRUE(text.contains("\nPath=" + dir.path() + "\n"));
+        EXPECT_FALSE(text.contains("URL="));
+        if (const auto verdict = validateDesktopEntry(dir.path() + "/readme.desktop")) {
+            EXPECT_EQ(*verdict, QString()) << verdict->toStdString();
+        }
     }
 
     std::vector<TShortcutRequest> calls;
@@ -63,6 +80,7 @@ TEST(Shortcut, DocumentTargetBecomesALinkAndTheHookRecordsInstead)
     EXPECT_EQ(calls[0].LinkPath, dir.path() + "/Help.desktop");
     EXPECT_EQ(calls[0].Target, target);
     EXPECT_EQ(calls[0].Description, "Help");
+    EXPECT_EQ(calls[0].Kind, ShortcutTarget::Document);
     EXPECT_FALSE(QFile::exists(dir.path() + "/Help.desktop"));
     EXPECT_FALSE(CreateShortcut(target, dir.path() + "/no folder/x.lnk", "", dir.path()));
 }

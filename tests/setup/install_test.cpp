@@ -4,9 +4,17 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 namespace {
 
-const char* const AllFiles[] = {"notivo", "plandor", "TIMETABLE1.hlp", "sp06.txt", "readme.txt", "unvexa"};
+const char* const AllFiles[] = {"notivo", "plandor", "TIMETABLE1.html", "sp06.txt", "readme.txt", "unvexa"};
+
+int modeOf(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
 
 QString entryValue(const QString& text, const QString& key)
 {
@@ -20,8 +28,10 @@ QString entryValue(const QString& text, const QString& key)
 
 TEST_F(SetupTest, FreshInstallCopiesRegistersLinksAndStartsTheTrayProgram)
 {
-    // A read-only file in the distribution is installed writable.
-    QFile::setPermissions(PathJoin(dist, "readme.txt"), QFile::ReadOwner | QFile::ReadGroup);
+    // A medium with wrong mode bits: a read-only document with execute bits, a program
+    // without them. Programs are installed 0755, everything else 0644.
+    ASSERT_TRUE(FileSetMode(PathJoin(dist, "readme.txt"), 0555));
+    ASSERT_TRUE(FileSetMode(PathJoin(dist, "plandor"), 0600));
     Form1->Show();
     EXPECT_EQ(Form1->Label1->Caption(), "The Program will be placed here:");
     EXPECT_EQ(Form1->Edit1->Text(), ProgramFiles + "/Quorvel");
@@ -43,15 +53,19 @@ TEST_F(SetupTest, FreshInstallCopiesRegistersLinksAndStartsTheTrayProgram)
     EXPECT_EQ(messages(), QStringList{"Program is installed!"});
     for (const char* name : AllFiles) {
         EXPECT_EQ(ReadBytes(PathJoin(target, name)), distContent(name)) << name;
-        EXPECT_FALSE(FileGetAttr(PathJoin(target, name)) & faReadOnly) << name;
+        const bool program = std::string(name) == "notivo" || std::string(name) == "plandor" ||
+                             std::string(name) == "unvexa";
+        EXPECT_EQ(modeOf(PathJoin(target, name)), program ? 0755 : 0644) << name;
     }
-    EXPECT_TRUE(QFileInfo(PathJoin(target, "notivo")).isExecutable());
 
     EXPECT_EQ(product("Directory"), target);
     EXPECT_EQ(product("LinkDirectory"), linkDir);
     EXPECT_EQ(product("Version"), "121");
     EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Quorvel"),
               target + "/notivo");
+    // ... which is the desktop's log-on start.
+    const QString autostart = root.filePath("config/autostart/Quorvel.desktop");
+    EXPECT_EQ(entryValue(QString::fromUtf8(ReadBytes(autostart)), "Exec"), "\"" + target + "/notivo\"");
     const QString uninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zived";
     EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, uninstall, "DisplayName"), "Quorvel");
     EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, uninstall, "UninstallString"), target + "/unvexa unvexaall");
@@ -59,18 +73,18 @@ TEST_F(SetupTest, FreshInstallCopiesRegistersLinksAndStartsTheTrayProgram)
     const struct {
         const char* file;
         const char* comment;
-        QString type, pointsTo;
+        QString exec;
     } links[] = {
-        {"Quorvel.desktop", "School Time Table", "Application", "\"" + target + "/plandor\""},
-        {"Help.desktop", "Help for Quorvel", "Link", "file://" + target + "/TIMETABLE1.hlp"},
-        {"readme.desktop", "Last minute info", "Link", "file://" + target + "/readme.txt"},
+        {"Quorvel.desktop", "School Time Table", "\"" + target + "/plandor\""},
+        {"Help.desktop", "Help for Quorvel", "xdg-open \"" + target + "/TIMETABLE1.html\""},
+        {"readme.desktop", "Last minute info", "xdg-open \"" + target + "/readme.txt\""},
     };
     for (const auto& l : links) {
         const QString path = PathJoin(linkDir, l.file);
         const QString text = QString::fromUtf8(ReadBytes(path));
-        EXPECT_EQ(entryValue(text, "Type"), l.type) << l.file;
+        EXPECT_EQ(entryValue(text, "Type"), "Application") << l.file;
         EXPECT_EQ(entryValue(text, "Comment"), l.comment) << l.file;
-        EXPECT_EQ(entryValue(text, l.type == "Link" ? "URL" : "Exec"), l.pointsTo) << l.file;
+        EXPECT_EQ(entryValue(text, "Exec"), l.exec) << l.file;
         if (const auto verdict = validateDesktopEntry(path)) {
             EXPECT_EQ(*verdict, QString()) << l.file;
         }
@@ -193,7 +207,7 @@ TEST_F(SetupTest, AMissingSourceFileEndsTheInstallAtOnce)
     EXPECT_EQ(messages(), QStringList{"Can't locate source files, program terminates now!"});
     EXPECT_TRUE(ProgramEnding);
     EXPECT_EQ(ReadBytes(PathJoin(target, "notivo")), distContent("notivo"));
-    EXPECT_FALSE(QFileInfo::exists(PathJoin(target, "TIMETABLE1.hlp")));
+    EXPECT_FALSE(QFileInfo::exists(PathJoin(target, "TIMETABLE1.html")));
     EXPECT_TRUE(shortcuts.empty());
     EXPECT_EQ(product("Directory"), "<none>");
     EXPECT_TRUE(starts.empty());
@@ -219,25 +233,87 @@ TEST_F(SetupTest, ARegistryThatRefusesWritesGivesEachErrorAndTheRunGoesOn)
     EXPECT_EQ(product("Directory"), "<none>");
 }
 
-TEST_F(SetupTest, AReadOnlyUninstallerInTheWaySuppressesOnlyTheRegistryWrites)
+// A fresh account may lack the desktop's folders: they are made with their parents.
+TEST_F(SetupTest, MissingFoldersAreMadeWithTheirParents)
 {
-    recordShortcuts();
-    const QString target = ProgramFiles + "/Quorvel";
-    WriteBytes(PathJoin(target, "unvexa"), "locked");
-    QFile::setPermissions(PathJoin(target, "unvexa"), QFile::ReadOwner);
+    ProgramFiles = root.filePath("fresh/.local/share");
+    Menu = ProgramFiles + "/applications";
+    SetRegValue(HKEY_LOCAL_MACHINE, "\\software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir",
+                ProgramFiles);
+    SetRegValue(HKEY_CURRENT_USER, "\\software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                "Programs", Menu);
     Form1->Show();
     Form1->Button1->Click();
     Form1->Button1->Click();
-    EXPECT_EQ(ReadBytes(PathJoin(target, "unvexa")), "locked");
-    EXPECT_FALSE(FileGetAttr(PathJoin(target, "unvexa")) & faReadOnly);
-    EXPECT_EQ(ReadBytes(PathJoin(target, "readme.txt")), distContent("readme.txt"));
-    EXPECT_EQ(product("Directory"), "<none>");
-    EXPECT_EQ(product("Version"), "<none>");
     EXPECT_EQ(messages(), QStringList{"Program is installed!"});
-    EXPECT_EQ(starts.size(), 1u);
-    ASSERT_EQ(shortcuts.size(), 3u);
-    EXPECT_EQ(shortcuts[0].LinkPath, Menu + "/Quorvel/Quorvel.desktop");
-    EXPECT_EQ(shortcuts[1].LinkPath, Menu + "/Quorvel/Help.desktop");
-    EXPECT_EQ(shortcuts[2].LinkPath, Menu + "/Quorvel/readme.desktop");
-    EXPECT_EQ(shortcuts[0].WorkingDir, target);
+    for (const char* name : AllFiles)
+        EXPECT_TRUE(QFileInfo(PathJoin(ProgramFiles + "/Quorvel", name)).isFile()) << name;
+    for (const char* link : {"Quorvel.desktop", "Help.desktop", "readme.desktop"})
+        EXPECT_TRUE(QFileInfo(PathJoin(Menu + "/Quorvel", link)).isFile()) << link;
+    EXPECT_EQ(product("Version"), "121");
+}
+
+// A failure is reported and nothing that did not happen is recorded; an installation
+// without its shortcuts is still one, and says so.
+TEST_F(SetupTest, AFailedStepIsReportedAndNotRecorded)
+{
+    const QString target = ProgramFiles + "/Quorvel";
+    const QString linkDir = Menu + "/Quorvel";
+    // The wizard from its first page again, then Next and Next.
+    const auto installAgain = [] {
+        Form1->Hide();
+        for (TControl* control : std::initializer_list<TControl*>{Form1->Edit1, Form1->BitBtn1, Form1->Button1,
+                                                                   Form1->Button2, Form1->Button3})
+            control->Show();
+        Form1->Show();
+        Form1->Button1->Click();
+        Form1->Button1->Click();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> obstacle;
+        QStringList messages;
+        bool registered;
+    } cases[] = {
+        {"a file where the program folder must be", [&] { WriteBytes(target, "x"); },
+         {"Can't create the folder " + target + ", installation failed!"}, false},
+        {"a folder where a document must be copied", [&] { QDir().mkpath(target + "/readme.txt/notes"); },
+         {"Can't copy " + PathJoin(dist, "readme.txt") + " to " + target + ", installation failed!"}, false},
+        {"a read-only uninstaller in the way",
+         [&] {
+             WriteBytes(PathJoin(target, "unvexa"), "locked");
+             QFile::setPermissions(PathJoin(target, "unvexa"), QFile::ReadOwner);
+         },
+         {"Can't copy " + PathJoin(dist, "unvexa") + " to " + target + ", installation failed!"}, false},
+        {"a file where the shortcut folder must be", [&] { WriteBytes(linkDir, "x"); },
+         {"Can't make the shortcuts in " + linkDir + "!", "Program is installed!"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(target);
+        QFile::remove(linkDir);
+        QDir(target).removeRecursively();
+        QDir(linkDir).removeRecursively();
+        {
+            TRegistry reg;
+            reg.SetRootKey(HKEY_LOCAL_MACHINE);
+            reg.DeleteKey(ProductKey);
+        }
+        c.obstacle();
+        ClearRecordedMessages();
+        starts.clear();
+        ProgramEnding = false;
+        installAgain();
+        EXPECT_EQ(messages(), c.messages);
+        EXPECT_TRUE(ProgramEnding);
+        EXPECT_EQ(product("Directory"), c.registered ? target : "<none>");
+        EXPECT_EQ(product("Version"), c.registered ? "121" : "<none>");
+        EXPECT_EQ(starts.size(), c.registered ? 1u : 0u);
+    }
+    // What stood in the way keeps its mode.
+    QDir(target).removeRecursively();
+    QDir().mkpath(target + "/readme.txt/notes");
+    ASSERT_TRUE(FileSetMode(target + "/readme.txt", 0700));
+    installAgain();
+    EXPECT_EQ(modeOf(target + "/readme.txt"), 0700);
 }

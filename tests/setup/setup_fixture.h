@@ -69,11 +69,13 @@ protected:
         QDir().mkpath(ProgramFiles);
         QDir().mkpath(Menu);
         qputenv("QUORVEL_REGISTRY", root.filePath("registry").toUtf8());
+        savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", root.filePath("config").toUtf8());
         SetRegValue(HKEY_LOCAL_MACHINE, "\\software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir",
                     ProgramFiles);
         SetRegValue(HKEY_CURRENT_USER,
                     "\\software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Programs", Menu);
-        for (const char* name : {"notivo", "plandor", "TIMETABLE1.hlp", "sp06.txt", "readme.txt", "unvexa"})
+        for (const char* name : {"notivo", "plandor", "TIMETABLE1.html", "sp06.txt", "readme.txt", "unvexa"})
             distFile(name, QByteArray("new ") + name);
         SetProgramFolderForTest(dist);
         SetMessageHandler([](const MessageCall&) { return IDOK; });
@@ -101,6 +103,7 @@ protected:
         SetFixedDrivesForTest(std::nullopt);
         ResetSeams();
         qunsetenv("QUORVEL_REGISTRY");
+        qputenv("XDG_CONFIG_HOME", savedConfig);
     }
 
     void distFile(const QString& name, const QByteArray& content)
@@ -130,7 +133,7 @@ protected:
     {
         installed = root.filePath("installed");
         links = root.filePath("links");
-        for (const char* name : {"notivo", "plandor", "TIMETABLE1.hlp", "sp06.txt", "readme.txt", "unvexa"})
+        for (const char* name : {"notivo", "plandor", "TIMETABLE1.html", "sp06.txt", "readme.txt", "unvexa"})
             WriteBytes(PathJoin(installed, name), QByteArray("old ") + name);
         WriteBytes(PathJoin(links, "Quorvel.desktop"), "old");
         if (withHelpLink)
@@ -143,6 +146,7 @@ protected:
     QString product(const QString& name) const { return RegValue(HKEY_LOCAL_MACHINE, ProductKey, name); }
 
     QTemporaryDir root;
+    QByteArray savedConfig;
     QString startDir, dist, ProgramFiles, Menu, installed, links;
     std::vector<ShellCall> starts;
     std::vector<TShortcutRequest> shortcuts;

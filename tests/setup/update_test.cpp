@@ -2,7 +2,7 @@
 
 namespace {
 
-const char* const Replaced[] = {"plandor", "TIMETABLE1.hlp", "readme.txt", "unvexa"};
+const char* const Replaced[] = {"plandor", "TIMETABLE1.html", "readme.txt", "unvexa"};
 
 QStringList linkFiles(const std::vector<TShortcutRequest>& shortcuts)
 {
@@ -45,7 +45,7 @@ TEST_F(SetupTest, UpdateReplacesFourFilesRelinksAndRecordsTheVersion)
         EXPECT_EQ(ReadBytes(PathJoin(installed, "notivo")), "old notivo");
         EXPECT_EQ(ReadBytes(PathJoin(installed, "sp06.txt")), "old sp06.txt");
         EXPECT_EQ(linkFiles(shortcuts), c.links);
-        EXPECT_EQ(shortcuts.front().Target, installed + "/TIMETABLE1.hlp");
+        EXPECT_EQ(shortcuts.front().Target, installed + "/TIMETABLE1.html");
         EXPECT_EQ(shortcuts.back().Target, installed + "/readme.txt");
         EXPECT_EQ(QFileInfo(shortcuts.back().LinkPath).path(), links);
         EXPECT_EQ(product("Version"), "121");
@@ -111,9 +111,35 @@ TEST_F(SetupTest, UpdateWithAMissingSourceFileEndsAfterWhatWasCopied)
     EXPECT_EQ(messages(), QStringList{"Can't locate source files, program terminates now!"});
     EXPECT_TRUE(ProgramEnding);
     EXPECT_EQ(ReadBytes(PathJoin(installed, "plandor")), distContent("plandor"));
-    EXPECT_EQ(ReadBytes(PathJoin(installed, "TIMETABLE1.hlp")), distContent("TIMETABLE1.hlp"));
+    EXPECT_EQ(ReadBytes(PathJoin(installed, "TIMETABLE1.html")), distContent("TIMETABLE1.html"));
     EXPECT_EQ(ReadBytes(PathJoin(installed, "readme.txt")), "old readme.txt");
     EXPECT_EQ(ReadBytes(PathJoin(installed, "unvexa")), "old unvexa");
     EXPECT_EQ(linkFiles(shortcuts), QStringList{"Help.desktop"});
     EXPECT_EQ(product("Version"), "100");
+}
+
+// An update whose copy fails keeps the old version recorded, so it can be run again.
+TEST_F(SetupTest, UpdateWhoseCopyFailsIsReportedAndCanBeRetried)
+{
+    recordShortcuts();
+    installedCopy("100");
+    QFile::remove(PathJoin(installed, "readme.txt"));
+    QDir().mkpath(PathJoin(installed, "readme.txt/notes"));  // a folder in the way
+    Form1->Show();
+    ClearRecordedMessages();
+    Form1->Button4->Click();
+    EXPECT_EQ(messages(), QStringList{"Can't replace " + PathJoin(installed, "readme.txt") + ", update failed!"});
+    EXPECT_FALSE(ProgramEnding);
+    EXPECT_TRUE(Form1->Button4->Visible());
+    EXPECT_EQ(product("Version"), "100");
+    EXPECT_EQ(ReadBytes(PathJoin(installed, "unvexa")), "old unvexa");
+
+    QDir(PathJoin(installed, "readme.txt")).removeRecursively();
+    ClearRecordedMessages();
+    Form1->Button4->Click();
+    EXPECT_EQ(messages(), QStringList{"Quorvel updated to version 1.2"});
+    EXPECT_EQ(product("Version"), "121");
+    for (const char* name : Replaced)
+        EXPECT_EQ(ReadBytes(PathJoin(installed, name)), distContent(name)) << name;
+    EXPECT_EQ(shortcuts.back().Kind, ShortcutTarget::Document);
 }

@@ -161,12 +161,12 @@ TEST_F(StartTest, HelpNamesTheHelpFileAndShowsItsContents)
     InstallHelpSystem();
     Start();
     Form1->FormActivate(Form1);
-    EXPECT_EQ(Application->HelpFile(), programFolder + QStringLiteral("TIMETABLE1.hlp"));
+    EXPECT_EQ(Application->HelpFile(), programFolder + QStringLiteral("TIMETABLE1.html"));
     Form1->Help2->Click();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].command, HELP_CONTENTS);
     EXPECT_EQ(calls[0].data, 0);
-    EXPECT_EQ(calls[0].file, programFolder + QStringLiteral("TIMETABLE1.hlp"));
+    EXPECT_EQ(calls[0].file, programFolder + QStringLiteral("TIMETABLE1.html"));
     EXPECT_EQ(Form1->Help2->ShortCut(), ShortCut(VK_F1, TShiftState()));
 }
 

@@ -40,6 +40,9 @@ protected:
         registryFolder = root.path() + QStringLiteral("/registry");
         savedRegistry_ = qgetenv("QUORVEL_REGISTRY");
         qputenv("QUORVEL_REGISTRY", QFile::encodeName(registryFolder));
+        // The log-on entries of the store live here.
+        savedConfig_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path() + QStringLiteral("/config")));
         SetProgramFolderForTest(programFolder);
         SetNowForTest(QDateTime(today_, QTime(10, 0)));
         SetScreenSizeOverride(screen_);
@@ -56,6 +59,7 @@ protected:
             qunsetenv("QUORVEL_REGISTRY");
         else
             qputenv("QUORVEL_REGISTRY", savedRegistry_);
+        qputenv("XDG_CONFIG_HOME", savedConfig_);
     }
 
     // A form made as the program makes it, deleted by DestroyForms.
@@ -168,5 +172,6 @@ private:
     QDate today_;
     std::pair<int, int> screen_;
     QByteArray savedRegistry_;
+    QByteArray savedConfig_;
     std::vector<std::function<void()>> made_;
 };

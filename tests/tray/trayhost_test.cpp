@@ -6,55 +6,6 @@
 
 #include "xsession.h"
 
-namespace {
-
-QString windowTree(const QProcessEnvironment& env)
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
-    if (!p.waitForFinished(5000))
-        return {};
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-int indentOf(const QString& line)
-{
-    int n = 0;
-    while (n < line.size() && line[n] == QLatin1Char(' '))
-        ++n;
-    return n;
-}
-
-// The lines of the tree below the tray host's panel window.
-QStringList panelSubtree(const QString& tree)
-{
-    const QStringList lines = tree.split(QLatin1Char('\n'));
-    QStringList below;
-    int panel = -1;
-    for (const QString& line : lines) {
-        if (panel < 0) {
-            if (line.contains(QStringLiteral("(\"panel\" \"trayer\")")))
-                panel = indentOf(line);
-            continue;
-        }
-        if (!line.trimmed().isEmpty() && indentOf(line) <= panel)
-            break;
-        below << line;
-    }
-    return below;
-}
-
-bool hasEmbeddedIcon(const QString& tree)
-{
-    for (const QString& line : panelSubtree(tree))
-        if (line.contains(QStringLiteral("\"notivo\": (\"notivo\"")))
-            return true;
-    return false;
-}
-
-}  // namespace
-
 TEST(TrayHost, IconAppearsInTheNotificationAreaAndGoesWithTheProgram)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
@@ -68,30 +19,29 @@ TEST(TrayHost, IconAppearsInTheNotificationAreaAndGoesWithTheProgram)
     const QProcessEnvironment env = session.env();
 
     Child host;
-    host.process.setProcessEnvironment(env);
-    host.process.start(trayer, {QStringLiteral("--edge"), QStringLiteral("bottom"),
-                                QStringLiteral("--align"), QStringLiteral("right"),
-                                QStringLiteral("--widthtype"), QStringLiteral("pixel"),
-                                QStringLiteral("--width"), QStringLiteral("100"),
-                                QStringLiteral("--heighttype"), QStringLiteral("pixel"),
-                                QStringLiteral("--height"), QStringLiteral("32")});
-    ASSERT_TRUE(host.process.waitForStarted(5000));
-    ASSERT_TRUE(waitFor([&] { return windowTree(env).contains("(\"panel\" \"trayer\")"); },
-                        10000));
-    EXPECT_FALSE(hasEmbeddedIcon(windowTree(env)));
+    ASSERT_TRUE(session.startTrayHost(host));
+    EXPECT_EQ(session.trayIcon("notivo"), QString());
 
     Child program;
     program.process.setProcessEnvironment(env);
     program.process.setProgram(QStringLiteral(QUORVEL_PROGRAM_DIR "/notivo"));
     program.process.start();
     ASSERT_TRUE(program.process.waitForStarted(5000));
-    EXPECT_TRUE(waitFor([&] { return hasEmbeddedIcon(windowTree(env)); }, 15000))
-        << windowTree(env).toStdString();
+    EXPECT_TRUE(waitFor([&] { return !session.trayIcon("notivo").isEmpty(); }, 15000))
+        << session.windowTree().toStdString();
+
+    // The popup opens at the right button's release, not at its press.
+    const QString icon = session.trayIcon("notivo");
+    session.xdotool({"mousemove", "--window", icon, "5", "5", "mousedown", "3"});
+    QThread::msleep(700);
+    EXPECT_TRUE(session.windowsNamed("^Form10$").isEmpty());
+    session.xdotool({"mouseup", "3"});
+    EXPECT_TRUE(waitFor([&] { return !session.windowsNamed("^Form10$").isEmpty(); }, 10000));
 
     // The end of the session ends the program cleanly and takes the icon away.
     program.process.terminate();
     ASSERT_TRUE(program.process.waitForFinished(10000));
     EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.process.exitCode(), 0);
-    EXPECT_TRUE(waitFor([&] { return !hasEmbeddedIcon(windowTree(env)); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return session.trayIcon("notivo").isEmpty(); }, 5000));
 }

@@ -1,9 +1,9 @@
 #include "platform/classes.h"
 
 #include "platform/sysutils.h"
+#include "platform/wholefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -74,12 +74,9 @@ void TStrings::LoadFromFile(const QString& path)
 
 void TStrings::SaveToFile(const QString& path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    file.write(Text().toUtf8());
-    if (!file.commit())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    QString error;
+    if (!WriteWholeFile(path, Text().toUtf8(), -1, &error))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, error));
 }
 
 QString TStringList::Get(int index) const

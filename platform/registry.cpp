@@ -1,13 +1,13 @@
 #include "platform/registry.h"
 
 #include "platform/classes.h"
+#include "platform/wholefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMutex>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -486,9 +486,7 @@ void mutate(HKEY root, const std::function<bool(Store&)>& change)
     Store store = load(root);
     if (!change(store))
         return;
-    QSaveFile file(path);
-    const QByteArray bytes = serialize(store, rootName(root)).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!WriteWholeFile(path, serialize(store, rootName(root)).toUtf8()))
         throw ERegistryException(QStringLiteral("Cannot write the registry file %1").arg(path));
 }
 

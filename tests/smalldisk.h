@@ -6,7 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
+#include <map>
+#include <string>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -60,16 +61,16 @@ public:
     void empty() { QFile::remove(path() + QStringLiteral(".filler")); }
 
     // Every file below the disk's root (the filler aside) with its size and checksum.
-    QMap<QString, QString> snapshot() const
+    std::map<std::string, std::string> snapshot() const
     {
-        QMap<QString, QString> files;
+        std::map<std::string, std::string> files;
         collect(path(), files);
-        files.remove(QStringLiteral(".filler"));
+        files.erase(".filler");
         return files;
     }
 
 private:
-    void collect(const QString& folder, QMap<QString, QString>& files) const
+    void collect(const QString& folder, std::map<std::string, std::string>& files) const
     {
         const QDir dir(folder);
         for (const QFileInfo& info : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System)) {
@@ -79,9 +80,9 @@ private:
             }
             QFile f(info.filePath());
             const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?");
-            files.insert(info.filePath().mid(path().size()),
-                         QString::number(bytes.size()) + QLatin1Char(' ')
-                             + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()));
+            files[info.filePath().mid(path().size()).toStdString()] =
+                std::to_string(bytes.size()) + " bytes, md5 "
+                + QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toStdString();
         }
     }
 

@@ -88,7 +88,6 @@ std::vector<Writer> writers()
              if (!reg.OpenKey("\\software\\Quorvel", true))
                  return false;
              try {
-                 reg.WriteString("Mandag", QString::fromUtf8(content.left(content.indexOf('\r'))));
                  reg.WriteString("Notes", QString::fromUtf8(content).remove('\r').remove('\n'));
                  return true;
              } catch (const ERegistryException&) {
@@ -111,8 +110,8 @@ TEST(WholeFile, EveryWriterOnAFullDiskKeepsTheOldFileAndReportsFailure)
             SKIP_WITHOUT_SMALL_DISK(disk);
             writeBytes(disk.path() + "TIMETABLE1.html", "<html></html>\n");
             ASSERT_TRUE(writer.write(disk.path(), filled('a', 300)));
-            const QMap<QString, QString> before = disk.snapshot();
-            ASSERT_TRUE(before.contains(writer.file));
+            const auto before = disk.snapshot();
+            ASSERT_EQ(before.count(writer.file.toStdString()), 1u);
 
             disk.fill(room.leave);
             EXPECT_FALSE(writer.write(disk.path(), filled('b', 12000)));

@@ -207,7 +207,7 @@ TEST_F(SavingTest, EditsOnAFullDiskAreReportedKeepEveryFileAndStayPending)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GoTo(c.date.year(), c.date.month(), c.date.day());
-        const QMap<QString, QString> before = disk.snapshot();
+        const auto before = disk.snapshot();
         const size_t messages = RecordedMessages().size();
         disk.fill();
         EditMonday(QString::fromLatin1(c.name));

@@ -92,4 +92,4 @@ private:
 
 #define SKIP_WITHOUT_SMALL_DISK(disk)                                                            \
     if (!(disk).mounted())                                                                       \
-    GTEST_SKIP() << "a full disk needs a small tmpfs, which only root may mount; not run here"
+    GTEST_SKIP() << "a full disk needs a small tmpfs, and only root with mount rights may mount one: not run here"

@@ -86,13 +86,14 @@ void syncFolder(const QString& folder)
     }
 }
 
-// The fresh files of a renumbering that never reached its commit.
+// The fresh files of a renumbering that never reached its commit. The fresh list is
+// written first and removed last, so while any fresh file is left it marks them.
 void discardStaged(const QString& userFolder)
 {
     for (const TSearchRec& found : FindFiles(userFolder, QStringLiteral("S*.dfd.new"), 0))
         removeFile(userFolder + found.Name);
-    removeFile(userFolder + kListName + kStaged);
     removeFile(programFolderOf(userFolder) + mainNameOf(userFolder) + kStaged);
+    removeFile(userFolder + kListName + kStaged);
 }
 
 struct Journal {
@@ -142,17 +143,20 @@ QString RenumberJournalFileName()
 bool RecoverPeriodFiles(const QString& userFolder)
 {
     const QString journalPath = userFolder + RenumberJournalFileName();
+    const bool listStillOld = present(userFolder + kListName + kStaged);
     Journal journal;
     if (!present(journalPath)) {
-        discardStaged(userFolder);
+        if (listStillOld)
+            discardStaged(userFolder);
         return true;
     }
     // A journal that does not belong to the list as it stands (the timetable was made
-    // anew in that folder) is left over from another timetable: it is thrown away.
-    const bool listStillOld = present(userFolder + kListName + kStaged);
+    // anew in that folder) is left over from another timetable: it is thrown away, before
+    // the fresh files, so that a stop in between cannot make it count.
     if (!readJournal(journalPath, journal) || (listStillOld && listOnDisk(userFolder) != journal.oldList)) {
+        const bool removed = removeFile(journalPath);
         discardStaged(userFolder);
-        return removeFile(journalPath);
+        return removed;
     }
 
     bool finished = true;
@@ -200,6 +204,8 @@ RenumberResult CommitPeriodFiles(const QString& userFolder, const QString& mainF
         if (change.copyFrom.isEmpty() && !replaceable(change.path))
             throw EFCreateError(QStringLiteral("Cannot create file \"%1\".").arg(change.path));
     try {
+        // The fresh list first: it marks the fresh files until they are all gone.
+        TStringList(newList).SaveToFile(userFolder + kListName + kStaged);
         for (const PeriodFileChange& change : changes) {
             const bool main = change.path == programFolderOf(userFolder) + mainFileName;
             const QString name = main ? kMainToken : ExtractFileName(change.path);
@@ -218,7 +224,6 @@ RenumberResult CommitPeriodFiles(const QString& userFolder, const QString& mainF
             }
             journal.Add(QStringLiteral("move ") + name);
         }
-        TStringList(newList).SaveToFile(userFolder + kListName + kStaged);
         journal.Add(QStringLiteral("move ") + kListName);
         journal.SaveToFile(userFolder + RenumberJournalFileName());  // the commit
     } catch (const EFCreateError&) {

@@ -2,11 +2,11 @@
 
 #include "platform/shell.h"
 #include "platform/shelllink.h"
+#include "platform/wholefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -119,13 +119,7 @@ bool WriteAutostartEntry(const QString& name, const QString& command)
     text += kCommandKey + QLatin1Char('=') + DesktopEntryValue(command) + QLatin1Char('\n');
     if (!QDir().mkpath(AutostartFolder()))
         return false;
-    QSaveFile out(file);
-    const QByteArray bytes = text.toUtf8();
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return WriteWholeFile(file, text.toUtf8());
 }
 
 bool ReadAutostartEntry(const QString& name, QString* command)

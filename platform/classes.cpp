@@ -1,9 +1,9 @@
 #include "platform/classes.h"
 
 #include "platform/sysutils.h"
+#include "platform/wholefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -77,12 +77,9 @@ void TStrings::SaveToFile(const QString& path) const
     // The file system cuts a name at a NUL: such a path would be written somewhere else.
     if (path.contains(QChar(0)))
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". Invalid file name").arg(path));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    file.write(Text().toUtf8());
-    if (!file.commit())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    QString error;
+    if (!WriteWholeFile(path, Text().toUtf8(), -1, &error))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, error));
 }
 
 QString TStringList::Get(int index) const

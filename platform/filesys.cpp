@@ -1,10 +1,11 @@
 #include "platform/filesys.h"
 
+#include "platform/wholefile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <dirent.h>
@@ -161,24 +162,20 @@ bool CopyFile(const QString& src, const QString& dst, bool failIfExists)
     QFile in(src);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(dst);
-    if (!out.open(QIODevice::WriteOnly))
+    TWholeFile out(dst);
+    struct stat st;
+    if (!statPath(src, st) || !out.open(int(st.st_mode & 07777)))
         return false;
     char buffer[64 * 1024];
     for (;;) {
         const qint64 got = in.read(buffer, sizeof buffer);
-        if (got < 0) {
-            out.cancelWriting();
+        if (got < 0)
             return false;
-        }
         if (got == 0)
             break;
-        if (out.write(buffer, got) != got) {
-            out.cancelWriting();
+        if (!out.write(buffer, got))
             return false;
-        }
     }
-    out.setPermissions(in.permissions());
     return out.commit();
 }
 
@@ -186,7 +183,10 @@ bool DeleteFile(const QString& path)
 {
     if (!FileExists(path) || isReadOnly(path))
         return false;
-    return QFile::remove(path);
+    if (!QFile::remove(path))
+        return false;
+    ReportFileStep("delete", path);
+    return true;
 }
 
 bool RenameFile(const QString& oldPath, const QString& newPath)
@@ -194,7 +194,10 @@ bool RenameFile(const QString& oldPath, const QString& newPath)
     struct stat st;
     if (oldPath.isEmpty() || newPath.isEmpty() || !statPath(oldPath, st) || statPath(newPath, st))
         return false;
-    return QDir().rename(oldPath, newPath);
+    if (!QDir().rename(oldPath, newPath))
+        return false;
+    ReportFileStep("rename", newPath);
+    return true;
 }
 
 int FileGetAttr(const QString& path)

@@ -3,14 +3,16 @@
 #include "platform/autostart.h"
 
 #include "platform/classes.h"
+#include "platform/wholefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QElapsedTimer>
 #include <QMutex>
-#include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,11 +20,11 @@
 #include <functional>
 #include <vector>
 
-// The store file is read whole on every operation. Lines it cannot understand (junk, a
-// value with a bad quote or escape, a section header without "]", a section of another
-// root) are skipped when reading but kept verbatim when the file is written again, in
-// their place, so nothing a person typed into the file is lost. Values below a damaged
-// section header belong to no key until the next good header.
+// The store file is read whole on every operation. A write changes the lines of what it
+// writes and nothing else: every other line keeps its bytes, its encoding and its line
+// break, also lines the store cannot read (junk, a value with a bad quote or escape, a
+// section header without "]", a section of another root, bytes that are not UTF-8). Values
+// below a damaged section header belong to no key until the next good header.
 
 namespace {
 
@@ -37,17 +39,28 @@ struct Entry {
     quint32 dword = 0; // Dword
     QString rawType;   // Raw: "hex" or "hex(n)", lower case
     QStringList lines; // Raw and Junk: the lines as they stand in the file
+    int first = 0;     // its lines in the file
+    int last = 0;
 };
 
 struct Section {
     bool orphan = false;      // a block that names no key of this root
     QStringList path;         // key components below the root
-    QStringList orphanLines;  // orphan: its lines, header included
+    int header = 0;           // line of its (first) header
+    int lastLine = 0;         // its last line that is not blank
+    QVector<QPair<int, int>> blocks; // header to the line before the next header, per header
     std::vector<Entry> entries;
 };
 
+// The file as it stands: each line's bytes and line break, and what they say.
 struct Store {
-    QStringList preamble; // junk before the first section
+    QByteArray bom;
+    bool utf16 = false;
+    QVector<QByteArray> raw;    // each line's bytes without its line break
+    QVector<QByteArray> breaks; // the line break after each line ("" after a last line without one)
+    QStringList text;           // each line decoded
+    QByteArray eol = "\r\n";    // the break of lines the store adds: the file's own
+    QString root;
     std::vector<Section> sections;
 };
 
@@ -96,12 +109,13 @@ bool keyExists(const Store& store, const QStringList& path)
     return false;
 }
 
+// A value named twice counts with its last line, as an import of the file would take it.
 template <class S>
 auto findValue(S& section, const QString& name) -> decltype(&section.entries.front())
 {
-    for (auto& e : section.entries)
-        if (e.kind != Kind::Junk && sameName(e.name, name))
-            return &e;
+    for (auto it = section.entries.rbegin(); it != section.entries.rend(); ++it)
+        if (it->kind != Kind::Junk && sameName(it->name, name))
+            return &*it;
     return nullptr;
 }
 
@@ -234,23 +248,18 @@ Entry parseValue(const QStringList& lines, int& i)
     return junk;
 }
 
-QString decodeFile(const QByteArray& bytes)
+// Builds the keys and values from the decoded lines.
+void reparse(Store& store)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE")) {
-        const QByteArray body = bytes.mid(2);
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2);
-    }
-    return QString::fromUtf8(bytes);
-}
-
-Store parse(const QString& text, const QString& root)
-{
-    Store store;
-    const QStringList lines = SplitLines(text);
+    store.sections.clear();
+    const QStringList& lines = store.text;
     int current = -1; // section taking the lines; -1 is the preamble
+    int block = -1;   // index of the current block in that section
     bool headerSeen = false;
+    auto closeBlock = [&](int end) {
+        if (current >= 0 && block >= 0)
+            store.sections[current].blocks[block].second = end;
+    };
     for (int i = 0; i < lines.size(); ++i) {
         const QString t = lines[i].trimmed();
         if (t.isEmpty())
@@ -260,44 +269,143 @@ Store parse(const QString& text, const QString& root)
             continue;
         }
         if (t.startsWith(QLatin1Char('['))) {
+            closeBlock(i - 1);
             QStringList path;
-            if (parseHeader(t, root, path)) {
+            if (parseHeader(t, store.root, path)) {
                 current = findSection(store, path); // a repeated section adds to the first
                 if (current < 0) {
                     Section s;
                     s.path = path;
+                    s.header = i;
                     store.sections.push_back(s);
                     current = int(store.sections.size()) - 1;
                 }
             } else {
                 Section s;
                 s.orphan = true;
-                s.orphanLines.append(lines[i]);
+                s.header = i;
                 store.sections.push_back(s);
                 current = int(store.sections.size()) - 1;
             }
+            Section& section = store.sections[current];
+            section.blocks.append({i, i});
+            block = int(section.blocks.size()) - 1;
+            section.lastLine = i;
             continue;
         }
-        if (current < 0) {
-            store.preamble.append(lines[i]);
-            continue;
-        }
+        if (current < 0)
+            continue; // junk before the first section stays where it is
         Section& section = store.sections[current];
         if (section.orphan) {
-            section.orphanLines.append(lines[i]);
+            section.lastLine = i;
             continue;
         }
+        const int first = i;
         Entry e = parseValue(lines, i);
-        Entry* existing = e.kind == Kind::Junk ? nullptr : findValue(section, e.name);
-        if (existing) {
-            const QString spelling = existing->name; // a repeated value replaces the first
-            *existing = e;
-            existing->name = spelling;
-        } else {
-            section.entries.push_back(e);
-        }
+        e.first = first;
+        e.last = i;
+        section.lastLine = i;
+        section.entries.push_back(e);
     }
+    closeBlock(int(lines.size()) - 1);
+}
+
+QString decodeLine(const Store& store, const QByteArray& raw)
+{
+    if (store.utf16)
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData()), raw.size() / 2);
+    return QString::fromUtf8(raw);
+}
+
+QByteArray encodeLine(const Store& store, const QString& text)
+{
+    if (!store.utf16)
+        return text.toUtf8();
+    QByteArray out;
+    for (const QChar c : text) {
+        out.append(char(c.unicode() & 0xFF));
+        out.append(char(c.unicode() >> 8));
+    }
+    return out;
+}
+
+// Splits the file into lines at CR LF, LF or CR (in code units of two bytes for UTF-16),
+// keeping each line's bytes and its break.
+Store readStore(const QByteArray& bytes, const QString& root)
+{
+    Store store;
+    store.root = root;
+    QByteArray body = bytes;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        store.bom = bytes.left(3);
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        store.bom = bytes.left(2);
+        store.utf16 = true;
+    }
+    body = bytes.mid(store.bom.size());
+    const int w = store.utf16 ? 2 : 1;
+    auto unit = [&](int at) {
+        return w == 1 ? quint16(quint8(body[at])) : quint16(quint8(body[at]) | (quint8(body[at + 1]) << 8));
+    };
+    const int n = int(body.size()) / w * w;
+    int start = 0;
+    for (int at = 0; at < n; at += w) {
+        const quint16 u = unit(at);
+        if (u != '\r' && u != '\n')
+            continue;
+        int end = at + w;
+        if (u == '\r' && end < n && unit(end) == '\n')
+            end += w;
+        store.raw.append(body.mid(start, at - start));
+        store.breaks.append(body.mid(at, end - at));
+        start = end;
+        at = end - w;
+    }
+    if (start < body.size()) {
+        store.raw.append(body.mid(start));
+        store.breaks.append(QByteArray());
+    }
+    for (const QByteArray& b : store.breaks)
+        if (!b.isEmpty()) {
+            store.eol = b;
+            break;
+        }
+    if (store.utf16 && store.breaks.isEmpty())
+        store.eol = QByteArray("\r\0\n\0", 4);
+    for (const QByteArray& r : store.raw)
+        store.text.append(decodeLine(store, r));
+    reparse(store);
     return store;
+}
+
+QByteArray storeBytes(const Store& store)
+{
+    QByteArray out = store.bom;
+    for (int i = 0; i < store.raw.size(); ++i)
+        out += store.raw[i] + store.breaks[i];
+    return out;
+}
+
+// Replaces lines first..last (none when last < first) with the given lines, then reads
+// the store again.
+void spliceLines(Store& store, int first, int last, const QStringList& lines)
+{
+    QVector<QByteArray> breaks(lines.size(), store.eol);
+    if (last >= first) {
+        if (!lines.isEmpty())
+            breaks.last() = store.breaks[last]; // the replacement ends as the old lines ended
+        store.raw.remove(first, last - first + 1);
+        store.breaks.remove(first, last - first + 1);
+        store.text.erase(store.text.begin() + first, store.text.begin() + last + 1);
+    } else if (first > 0 && store.breaks[first - 1].isEmpty() && !lines.isEmpty()) {
+        store.breaks[first - 1] = store.eol; // a last line without a break gets one before new lines
+    }
+    for (int k = 0; k < lines.size(); ++k) {
+        store.raw.insert(first + k, encodeLine(store, lines[k]));
+        store.breaks.insert(first + k, breaks[k]);
+        store.text.insert(first + k, lines[k]);
+    }
+    reparse(store);
 }
 
 // Data bytes of a hex value; false when they are not well formed.
@@ -336,12 +444,11 @@ bool stringOf(const Entry& e, QString& text)
     if (!isStringType(e) || !hexBytes(e, bytes))
         return false;
     text.clear();
-    for (int i = 0; i + 1 < bytes.size(); i += 2) {
-        const char16_t c = char16_t(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8));
-        if (c == 0)
-            break;
-        text += QChar(c);
-    }
+    for (int i = 0; i + 1 < bytes.size(); i += 2)
+        text += QChar(char16_t(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8)));
+    // Only the terminating U+0000 ends the text; one inside belongs to it.
+    if (text.endsWith(QChar(0)))
+        text.chop(1);
     return true;
 }
 
@@ -358,16 +465,22 @@ QString quote(const QString& s)
     return out + QLatin1Char('"');
 }
 
-QString valueLines(const Entry& e)
+// A text that a quoted value line holds unchanged through a write and a read.
+bool quotable(const QString& text)
 {
-    if (e.kind == Kind::Junk || e.kind == Kind::Raw)
-        return e.lines.join(QLatin1String("\r\n"));
+    return representable(text) && QString::fromUtf8(text.toUtf8()) == text;
+}
+
+// The line of a string or dword value as the store writes it.
+QString valueLine(const Entry& e)
+{
     const QString name = e.name.isEmpty() ? QStringLiteral("@") : quote(e.name);
     if (e.kind == Kind::Dword)
         return name + QStringLiteral("=dword:%1").arg(e.dword, 8, 16, QLatin1Char('0'));
-    if (representable(e.text))
+    if (quotable(e.text))
         return name + QLatin1Char('=') + quote(e.text);
-    // Line breaks cannot stand in a quoted text: such a string is kept as hex(1).
+    // Line breaks, U+0000 and broken surrogates cannot stand in a quoted text: such a
+    // string is kept as hex(1), its UTF-16 code units and a terminating U+0000.
     QStringList bytes;
     for (const QChar c : e.text + QChar(0)) {
         bytes.append(QStringLiteral("%1").arg(c.unicode() & 0xFF, 2, 16, QLatin1Char('0')));
@@ -376,29 +489,12 @@ QString valueLines(const Entry& e)
     return name + QStringLiteral("=hex(1):") + bytes.join(QLatin1Char(','));
 }
 
-QString serialize(const Store& store, const QString& root)
+QString headerLine(const QString& root, const QStringList& path)
 {
-    const QString crlf = QStringLiteral("\r\n");
-    QString out = kHeader + crlf + crlf;
-    for (const QString& line : store.preamble)
-        out += line + crlf;
-    if (!store.preamble.isEmpty())
-        out += crlf;
-    for (const Section& s : store.sections) {
-        if (s.orphan) {
-            for (const QString& line : s.orphanLines)
-                out += line + crlf;
-        } else {
-            out += QLatin1Char('[') + root;
-            for (const QString& part : s.path)
-                out += QLatin1Char('\\') + part;
-            out += QLatin1Char(']') + crlf;
-            for (const Entry& e : s.entries)
-                out += valueLines(e) + crlf;
-        }
-        out += crlf;
-    }
-    return out;
+    QString out = QLatin1Char('[') + root;
+    for (const QString& part : path)
+        out += QLatin1Char('\\') + part;
+    return out + QLatin1Char(']');
 }
 
 // ---- the store on disk ----
@@ -411,25 +507,25 @@ QString homeBased(const char* variable, const char* fallback)
     return QDir::homePath() + QLatin1Char('/') + QLatin1String(fallback);
 }
 
+// A store file that does not exist yet holds what the system itself provides.
 Store seed(HKEY root)
 {
     const QString dataHome = homeBased("XDG_DATA_HOME", ".local/share");
-    Section s;
     Entry e;
     e.kind = Kind::String;
+    QStringList path;
     if (root == HKEY_LOCAL_MACHINE) {
-        s.path = QStringList{"SOFTWARE", "Microsoft", "Windows", "CurrentVersion"};
+        path = QStringList{"SOFTWARE", "Microsoft", "Windows", "CurrentVersion"};
         e.name = QStringLiteral("ProgramFilesDir");
         e.text = dataHome;
     } else {
-        s.path = QStringList{"Software", "Microsoft", "Windows", "CurrentVersion", "Explorer", "Shell Folders"};
+        path = QStringList{"Software", "Microsoft", "Windows", "CurrentVersion", "Explorer", "Shell Folders"};
         e.name = QStringLiteral("Programs");
         e.text = dataHome + QStringLiteral("/applications");
     }
-    s.entries.push_back(e);
-    Store store;
-    store.sections.push_back(s);
-    return store;
+    const QString crlf = QStringLiteral("\r\n");
+    const QString text = kHeader + crlf + crlf + headerLine(rootName(root), path) + crlf + valueLine(e) + crlf + crlf;
+    return readStore(text.toUtf8(), rootName(root));
 }
 
 Store load(HKEY root)
@@ -440,7 +536,7 @@ Store load(HKEY root)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ERegistryException(QStringLiteral("Cannot read the registry file %1").arg(path));
-    return parse(decodeFile(file.readAll()), rootName(root));
+    return readStore(file.readAll(), rootName(root));
 }
 
 // Access is decided by the owner's write permission bit, not by trying to open the file:
@@ -470,6 +566,63 @@ bool storeWritable(HKEY root)
     return folderWritable(RegistryFolder());
 }
 
+// The lock between programs writing one store: flock on a lock file beside it, tried
+// again every millisecond. A writer waits as long as the other keeps writing (the store
+// keeps changing); only a lock held that long without any write counts as stuck.
+class StoreLock {
+public:
+    static constexpr qint64 kStuckMs = 10000;
+
+    explicit StoreLock(const QString& storePath)
+    {
+        const QByteArray lock = QFile::encodeName(storePath + QStringLiteral(".lock"));
+        fd_ = ::open(lock.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0)
+            return;
+        const QByteArray store = QFile::encodeName(storePath);
+        auto signature = [&store] {
+            struct stat st;
+            if (::stat(store.constData(), &st) != 0)
+                return QByteArray();
+            return QByteArray::number(qulonglong(st.st_ino)) + ' ' + QByteArray::number(qlonglong(st.st_mtim.tv_sec))
+                + ' ' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + ' ' + QByteArray::number(qlonglong(st.st_size));
+        };
+        QByteArray seen = signature();
+        QElapsedTimer idle;
+        idle.start();
+        for (;;) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                locked_ = true;
+                return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                break;
+            ::usleep(1000);
+            const QByteArray now = signature();
+            if (now != seen) {
+                seen = now;
+                idle.restart();
+            } else if (idle.elapsed() > kStuckMs) {
+                break;
+            }
+        }
+        ::close(fd_);
+        fd_ = -1;
+    }
+    ~StoreLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_); // releases the lock
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+    bool locked() const { return locked_; }
+
+private:
+    int fd_ = -1;
+    bool locked_ = false;
+};
+
 // Applies change to the store as it is on disk now, under the store's lock; writes the
 // file when change reports a change. Throws ERegistryException when that is not possible.
 void mutate(HKEY root, const std::function<bool(Store&)>& change)
@@ -482,21 +635,19 @@ void mutate(HKEY root, const std::function<bool(Store&)>& change)
     static QMutex mutex; // threads of one process; the lock file covers other processes
     QMutexLocker guard(&mutex);
     const QString path = RegistryFile(root);
-    QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lock.tryLock(10000))
+    StoreLock lock(path);
+    if (!lock.locked())
         throw ERegistryException(QStringLiteral("The registry is locked by another program"));
     Store store = load(root);
     if (!change(store))
         return;
-    QSaveFile file(path);
-    const QByteArray bytes = serialize(store, rootName(root)).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!WriteWholeFile(path, storeBytes(store)))
         throw ERegistryException(QStringLiteral("Cannot write the registry file %1").arg(path));
 }
 
-// Index of the key's own section, made when missing; the parts of the path that exist
-// keep their spelling.
-int ensureSection(Store& store, const QStringList& path)
+// Index of the key's own section, made when missing (made is then set); the parts of the
+// path that exist keep their spelling.
+int ensureSection(Store& store, const QStringList& path, bool& made)
 {
     const int existing = findSection(store, path);
     if (existing >= 0)
@@ -526,10 +677,20 @@ int ensureSection(Store& store, const QStringList& path)
                 if (!store.sections[i].orphan && hasPrefix(store.sections[i].path, parent))
                     at = i + 1;
     }
-    Section s;
-    s.path = spelled;
-    store.sections.insert(store.sections.begin() + at, s);
-    return at;
+    QStringList lines{headerLine(store.root, spelled), QString()};
+    int line = 0;
+    if (at < int(store.sections.size())) {
+        line = store.sections[at].header;
+    } else {
+        line = int(store.raw.size());
+        if (store.text.isEmpty())
+            lines = QStringList{kHeader, QString()} + lines;
+        else if (!store.text.last().trimmed().isEmpty())
+            lines.prepend(QString());
+    }
+    spliceLines(store, line, line - 1, lines);
+    made = true;
+    return findSection(store, path);
 }
 
 // Makes the key with the sections it needs, unless it is there already.
@@ -538,33 +699,56 @@ void createKey(HKEY root, const QStringList& target)
     mutate(root, [&](Store& store) {
         if (keyExists(store, target))
             return false;
-        ensureSection(store, target);
+        bool made = false;
+        ensureSection(store, target, made);
         return true;
     });
 }
 
+bool sameData(const Entry& a, const Entry& b)
+{
+    if (a.kind != b.kind)
+        return false;
+    return (a.kind == Kind::String && a.text == b.text) || (a.kind == Kind::Dword && a.dword == b.dword);
+}
+
 // Sets the named value of the key, added at the key's end when it is new; the value's
-// kind and data are set by set. Throws "Failed to set data" when the store fails.
+// kind and data are set by set. Only the value's own lines change, and nothing is written
+// when it holds that data already. Throws "Failed to set data" when the store fails.
 void writeValue(HKEY root, const QStringList& key, const QString& name, const std::function<void(Entry&)>& set)
 {
     try {
         if (!representable(name))
             throw ERegistryException(QString());
         mutate(root, [&](Store& store) {
-            Section& section = store.sections[ensureSection(store, key)];
-            Entry* e = findValue(section, name);
+            bool made = false;
+            const int index = ensureSection(store, key, made);
+            const Section& section = store.sections[index];
+            Entry fresh;
+            fresh.name = name;
+            set(fresh);
+            const Entry* e = findValue(section, name);
             if (!e) {
-                section.entries.push_back(Entry());
-                e = &section.entries.back();
-                e->name = name;
+                spliceLines(store, section.lastLine + 1, section.lastLine, {valueLine(fresh)});
+                return true;
             }
-            set(*e);
-            e->lines.clear();
+            if (sameData(*e, fresh))
+                return made;
+            fresh.name = e->name; // the value keeps its spelling
+            spliceLines(store, e->first, e->last, {valueLine(fresh)});
             return true;
         });
     } catch (const ERegistryException&) {
         throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
     }
+}
+
+// Removes line ranges, the last first so the others keep their place.
+void removeLines(Store& store, QVector<QPair<int, int>> ranges)
+{
+    std::sort(ranges.begin(), ranges.end());
+    for (int k = int(ranges.size()) - 1; k >= 0; --k)
+        spliceLines(store, ranges[k].first, ranges[k].second, {});
 }
 
 // Runs a removal; true when it removed something, false also when the store fails.
@@ -683,12 +867,12 @@ bool TRegistry::DeleteKey(const QString& key)
     if (target.isEmpty())
         return false;
     return removeFrom(root_, [&](Store& store) {
-        auto& sections = store.sections;
-        const auto before = sections.size();
-        sections.erase(std::remove_if(sections.begin(), sections.end(),
-                                      [&](const Section& s) { return !s.orphan && hasPrefix(s.path, target); }),
-                       sections.end());
-        return sections.size() != before;
+        QVector<QPair<int, int>> blocks;
+        for (const Section& s : store.sections)
+            if (!s.orphan && hasPrefix(s.path, target))
+                blocks += s.blocks;
+        removeLines(store, blocks);
+        return !blocks.isEmpty();
     });
 }
 
@@ -812,14 +996,13 @@ bool TRegistry::DeleteValue(const QString& name)
         const int i = findSection(store, here);
         if (i < 0)
             return false;
-        auto& entries = store.sections[i].entries;
-        for (auto it = entries.begin(); it != entries.end(); ++it) {
-            if (it->kind != Kind::Junk && sameName(it->name, name)) {
-                entries.erase(it);
-                return true;
-            }
-        }
-        return false;
+        // Every line of the value goes, or an earlier one would count again.
+        QVector<QPair<int, int>> lines;
+        for (const Entry& e : store.sections[i].entries)
+            if (e.kind != Kind::Junk && sameName(e.name, name))
+                lines.append({e.first, e.last});
+        removeLines(store, lines);
+        return !lines.isEmpty();
     });
 }
 
@@ -833,7 +1016,7 @@ QStringList TRegistry::GetValueNames()
         const int i = findSection(store, openPath());
         if (i >= 0)
             for (const Entry& e : store.sections[i].entries)
-                if (e.kind != Kind::Junk)
+                if (e.kind != Kind::Junk && !names.contains(e.name, Qt::CaseInsensitive))
                     names.append(e.name);
     } catch (const ERegistryException&) {
     }

@@ -1,7 +1,8 @@
 #include "platform/shelllink.h"
 
+#include "platform/wholefile.h"
+
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -87,15 +88,7 @@ bool CreateShortcut(const QString& target, const QString& linkPath, const QStrin
         return hook()({target, file, description, workingDir, kind});
     if (target.isEmpty() || linkPath.isEmpty())
         return false;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = DesktopEntryText(target, linkPath, description, workingDir, kind).toUtf8();
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return WriteWholeFile(file, DesktopEntryText(target, linkPath, description, workingDir, kind).toUtf8());
 }
 
 void SetShortcutHookForTest(TShortcutHook h)

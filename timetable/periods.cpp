@@ -5,6 +5,7 @@
 #include "timetable/catalogue.h"
 #include "timetable/dates.h"
 #include "timetable/document.h"
+#include "timetable/renumber.h"
 
 #include <QFileInfo>
 
@@ -214,15 +215,9 @@ SaveFiles FilesOfSave(const PeriodTable& table, int pendingPeriodStart, int load
     return files;
 }
 
-bool CopyPeriodFile(const QString& from, const QString& to)
-{
-    if (!QFileInfo::exists(from))
-        return !QFileInfo::exists(to) || ::DeleteFile(to);
-    return document::CopyFileReplacing(from, to);
-}
-
 void LoadPeriodList(const QString& userFolder, TStrings& list)
 {
+    RecoverPeriodFiles(userFolder);
     if (!document::LoadLinesIfPresent(userFolder + PeriodListFileName(), list))
         list.SetLines(QStringList{QStringLiteral("0")});
 }
@@ -233,24 +228,6 @@ void writeList(const PeriodTable& table, TStrings& periodList, const PeriodFolde
 {
     periodList.SetLines(PeriodListLines(table));
     periodList.SaveToFile(folders.userFolder + PeriodListFileName());
-}
-
-// After some copies of a renumbering: the table that names the files as they now lie.
-// content[f] is the old period whose content file f holds, -1 for none.
-PeriodTable tableOfFiles(const PeriodTable& old, const QVector<int>& content)
-{
-    QVector<int> sources;
-    for (int f = 0; f < content.size() && content[f] >= 0 && f < MaxPeriods; ++f)
-        sources.append(content[f]);
-    return tableFrom(old, sources, 0);
-}
-
-int lastIndexOf(const QVector<int>& content, int period)
-{
-    for (int f = static_cast<int>(content.size()) - 1; f >= 0; --f)
-        if (content[f] == period)
-            return f;
-    return -1;
 }
 
 }  // namespace
@@ -265,64 +242,38 @@ SaveOutcome SavePeriod(PeriodTable& table, int& loadedPeriod, int& pendingPeriod
     if (plan.branch == SaveBranch::NoPeriodTable)
         return outcome;
 
-    const PeriodTable old = table;
-    QVector<int> content(std::max(old.count, plan.table.count) + 1, -1);
-    for (int f = 0; f < old.count; ++f)
-        content[f] = f;
-    auto path = [&](int f) { return PeriodFilePath(old, f, folders); };
-
-    // After a stop: moved files go back where they were, lowest number first. What cannot
-    // be put back (a retired period, a copy that fails again) is settled instead: memory
-    // and the list then name the files as they lie.
-    auto undoMoves = [&]() {
-        bool restored = true;
-        for (int f = 0; f < old.count && restored; ++f) {
-            if (content[f] == f)
-                continue;
-            const int g = lastIndexOf(content, f);
-            restored = g >= 0 && CopyPeriodFile(path(g), path(f));
-            if (restored)
-                content[f] = f;
-        }
-        if (restored) {
-            for (int f = old.count; f < content.size(); ++f)
-                if (content[f] >= 0)
-                    ::DeleteFile(path(f));
-            return;
-        }
-        loadedPeriod = loadedPeriod >= 0 ? lastIndexOf(content, loadedPeriod) : loadedPeriod;
-        table = tableOfFiles(old, content);
-        writeList(table, periodList, folders);
-    };
-
-    bool moved = false;
-    for (const PeriodCopy& copy : plan.copies) {
-        if (!CopyPeriodFile(path(copy.from), path(copy.to))) {
-            outcome.copyFailed = true;
-            if (moved)
-                undoMoves();
-            return outcome;
-        }
-        content[copy.to] = content[copy.from];
-        moved = true;
-    }
+    // A renumbering that a stop left unfinished is finished first, or it would later
+    // undo this save.
+    const QString listPath = folders.userFolder + PeriodListFileName();
+    if (!RecoverPeriodFiles(folders.userFolder))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\".").arg(listPath));
 
     const QString target = plan.target < 0 ? folders.timetablePath
                                            : PeriodFilePath(plan.table, plan.target, folders);
-    if (plan.copies.isEmpty()) {
-        // Rewriting a period file in place: one that no longer reads as a timetable is
-        // kept aside first.
-        TStringList current;
-        if (document::LoadLinesIfPresent(target, current) && !document::ReadsAsTimetable(current))
-            document::KeepDamagedCopy(target);
+    if (plan.branch == SaveBranch::Append || plan.branch == SaveBranch::Insert) {
+        QVector<PeriodFileChange> changes;
+        for (const PeriodCopy& copy : plan.copies)
+            changes.append({PeriodFilePath(table, copy.to, folders), PeriodFilePath(table, copy.from, folders), {}});
+        changes.append({target, QString(), documentLines.Lines()});
+        if (CommitPeriodFiles(folders.userFolder, table.fileName[0], changes, PeriodListLines(plan.table))
+            == RenumberResult::CopyFailed) {
+            outcome.copyFailed = true;
+            return outcome;
+        }
+        outcome.documentWritten = true;
+        table = plan.table;
+        loadedPeriod = plan.loadedPeriod;
+        pendingPeriodStart = plan.pendingPeriodStart;
+        periodList.SetLines(PeriodListLines(table));
+        return outcome;
     }
-    try {
-        documentLines.SaveToFile(target);
-    } catch (const EFCreateError&) {
-        if (moved)
-            undoMoves();
-        throw;
-    }
+
+    // Rewriting a period file in place: one that no longer reads as a timetable is kept
+    // aside first.
+    TStringList current;
+    if (document::LoadLinesIfPresent(target, current) && !document::ReadsAsTimetable(current))
+        document::KeepDamagedCopy(target);
+    documentLines.SaveToFile(target);
     outcome.documentWritten = true;
 
     table = plan.table;

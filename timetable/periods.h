@@ -119,21 +119,16 @@ struct SaveOutcome {
     bool copyFailed = false;  // the caller reports "Copy file error!"
 };
 
-// The period step of a save: plans it, renumbers the period files, writes the document
-// lines to the target and the period list to the user folder, and updates the table,
-// LoadedPeriod, PendingPeriodStart and the list lines.
-// When a copy fails the save stops: the document is not written, the start stays pending,
-// and the files already moved are put back. What cannot be put back is settled: the list
-// is rewritten to name the files as they lie (a copied period then appears twice with the
-// same start; the next period added takes that place). A failed write of the document
-// throws EFCreateError after the same care. A period file rewritten in place
-// that no longer reads as a timetable is kept as its path + ".damaged" first.
+// The period step of a save: plans it, writes the document lines to the target and the
+// period list to the user folder, and updates the table, LoadedPeriod, PendingPeriodStart
+// and the list lines. An append or insert (with its renumbering) is one step with one
+// commit point (see renumber.h): a stop or a failure before it leaves every file as it
+// was, after it the next reading finishes it. When a copy fails nothing changes and the
+// start stays pending; a failed write throws EFCreateError with the files as they were.
+// A period file rewritten in place that no longer reads as a timetable is kept as its
+// path + ".damaged" first.
 SaveOutcome SavePeriod(PeriodTable& table, int& loadedPeriod, int& pendingPeriodStart,
                        TStrings& periodList, const TStrings& documentLines,
                        const PeriodFolders& folders);
-
-// Copies a period file, replacing the target atomically. A missing source removes the
-// target, so a missing period file stays missing under its new number.
-bool CopyPeriodFile(const QString& from, const QString& to);
 
 }  // namespace periods

@@ -4,12 +4,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -24,6 +27,18 @@ void writeAll(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+
+// This test program run again as a child for one test, with one variable set.
+QProcess* startChild(const char* variable, const char* value, const char* test)
+{
+    auto* p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(variable, value);
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+    return p;
 }
 
 class Registry : public ::testing::Test {
@@ -278,6 +293,84 @@ TEST_F(Registry, OtherValueTypesAreKeptVerbatim)
     EXPECT_TRUE(readAll(lmFile()).contains(raw));
 }
 
+TEST_F(Registry, AWriteChangesOnlyTheValueItWritesByteForByte)
+{
+    const QByteArray head = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel]\r\n";
+    using Op = std::function<void(TRegistry&)>;
+    const Op writeVersion = [](TRegistry& r) { r.WriteString("Version", "121"); };
+    const auto utf16 = [](const char* text) {
+        const QString s = QString::fromUtf8(text);
+        return QByteArray("\xff\xfe", 2) + QByteArray(reinterpret_cast<const char*>(s.utf16()), 2 * s.size());
+    };
+    const struct {
+        const char* what;
+        QByteArray before;
+        Op op;
+        QByteArray after;
+    } cases[] = {
+        {"a hex value ending in a backslash before a blank line",
+         head + "\"Blob\"=hex:01,02,\\\r\n\r\n\"Dir\"=\"/q\"\r\n", writeVersion,
+         head + "\"Blob\"=hex:01,02,\\\r\n\r\n\"Dir\"=\"/q\"\r\n\"Version\"=\"121\"\r\n"},
+        {"bytes that are not UTF-8, comments and spacing",
+         head + "; caf\xe9 \xff\r\n\"Old\" = \"caf\xe9\"\r\n\"Version\"=\"120\"\r\n\r\n", writeVersion,
+         head + "; caf\xe9 \xff\r\n\"Old\" = \"caf\xe9\"\r\n\"Version\"=\"121\"\r\n\r\n"},
+        {"line feeds only and no break at the end", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel]\n\"A\"=\"1\"", writeVersion,
+         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel]\n\"A\"=\"1\"\n\"Version\"=\"121\"\n"},
+        {"a value named twice: the last counts and is the one replaced",
+         head + "\"Version\"=\"1\"\r\n\"Version\"=\"2\"\r\n", writeVersion,
+         head + "\"Version\"=\"1\"\r\n\"Version\"=\"121\"\r\n"},
+        {"deleting a value named twice removes both",
+         head + "\"A\"=\"x\"\r\n\"Version\"=\"1\"\r\n\"Version\"=\"2\"\r\n",
+         [](TRegistry& r) { EXPECT_TRUE(r.DeleteValue("Version")); }, head + "\"A\"=\"x\"\r\n"},
+        {"the same data again writes nothing", head + "\"Version\" =  \"121\"\r\n", writeVersion,
+         head + "\"Version\" =  \"121\"\r\n"},
+        {"a new key goes after its parent's keys, the rest untouched",
+         head + "\"A\"=\"x\"\r\n\r\n[HKEY_LOCAL_MACHINE\\Zeta]\r\n;z\r\n",
+         [](TRegistry& r) {
+             ASSERT_TRUE(r.OpenKey("Sub", true));
+             r.WriteString("B", "y");
+         },
+         head + "\"A\"=\"x\"\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Sub]\r\n\"B\"=\"y\"\r\n\r\n"
+                "[HKEY_LOCAL_MACHINE\\Zeta]\r\n;z\r\n"},
+        {"an export in UTF-16 stays UTF-16",
+         utf16("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel]\r\n\"A\"=\"\u00e6\"\r\n"), writeVersion,
+         utf16("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel]\r\n\"A\"=\"\u00e6\"\r\n\"Version\"=\"121\"\r\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder_).removeRecursively();
+        QDir().mkpath(folder_);
+        writeAll(lmFile(), c.before);
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Quorvel", false));
+        const QString blobType = QString::number(reg.GetDataType("Blob"));
+        c.op(reg);
+        EXPECT_EQ(readAll(lmFile()).toHex(' ').toStdString(), c.after.toHex(' ').toStdString());
+        EXPECT_EQ(QString::number(reg.GetDataType("Blob")), blobType);
+    }
+}
+
+TEST_F(Registry, AStringValueReadsBackWhole)
+{
+    const QString texts[] = {QString("a") + QChar(0) + "b", QString("ends") + QChar(0), QString(QChar(0)),
+                             "two\r\nlines", QString("broken ") + QChar(0xD800) + "surrogate", "plain \"quoted\" \\"};
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Quorvel", true));
+    int n = 0;
+    for (const QString& text : texts)
+        reg.WriteString(QString::number(n++), text);
+    TRegistry other;
+    other.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(other.OpenKey("\\SOFTWARE\\Quorvel", false));
+    n = 0;
+    for (const QString& text : texts) {
+        EXPECT_EQ(other.ReadString(QString::number(n)), text) << n;
+        ++n;
+    }
+}
+
 // A child run of this test program: writes its values into the store named by the
 // environment, then ends.
 TEST(RegistryChild, WritesItsValues)
@@ -291,6 +384,41 @@ TEST(RegistryChild, WritesItsValues)
         ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\" + prefix, true));
         reg.WriteString(QString::number(i), prefix);
     }
+}
+
+// A child that keeps the store busy: writes its own value as fast as it can for a while.
+TEST(RegistryChild, KeepsWriting)
+{
+    const QString name = qEnvironmentVariable("QUORVEL_REG_BUSY");
+    if (name.isEmpty())
+        GTEST_SKIP() << "runs only as a child of AWriterWaitsWhileTheOtherKeepsWriting";
+    QElapsedTimer timer;
+    timer.start();
+    int i = 0;
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Busy", true));
+    while (timer.elapsed() < 11000)
+        ASSERT_NO_THROW(reg.WriteString(name, QString::number(++i))) << "write " << i;
+    ASSERT_NO_THROW(reg.WriteString(name, "done"));
+}
+
+TEST_F(Registry, AWriterWaitsWhileTheOtherKeepsWriting)
+{
+    // Each keeps writing longer than a writer would wait for a lock that nobody uses.
+    QList<QProcess*> children;
+    for (const char* name : {"first", "second"})
+        children.append(startChild("QUORVEL_REG_BUSY", name, "RegistryChild.KeepsWriting"));
+    for (QProcess* p : children) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+        delete p;
+    }
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Busy", false));
+    EXPECT_EQ(reg.ReadString("first"), "done");
+    EXPECT_EQ(reg.ReadString("second"), "done");
 }
 
 TEST_F(Registry, TwoWritersLoseNothing)
@@ -308,19 +436,13 @@ TEST_F(Registry, TwoWritersLoseNothing)
     EXPECT_EQ(b.GetValueNames().size(), 5); // reads see the other object's writes
 
     QList<QProcess*> children;
-    for (const char* name : {"P1", "P2"}) {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QUORVEL_REG_CHILD", name);
-        p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RegistryChild.*"});
-        children.append(p);
-    }
+    for (const char* name : {"P1", "P2"})
+        children.append(startChild("QUORVEL_REG_CHILD", name, "RegistryChild.WritesItsValues"));
     for (int i = 0; i < 25; ++i)
         a.WriteString("main" + QString::number(i), "x");
     for (QProcess* p : children) {
         ASSERT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
         delete p;
     }
     for (const char* name : {"P1", "P2"}) {

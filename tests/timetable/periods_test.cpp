@@ -298,7 +298,7 @@ TEST(SavePeriod, FailedCopyPutsMovedFilesBackAndKeepsTheEditPending)
     EXPECT_FALSE(QFile::exists(team.folders.userFolder + "S5.dfd"));
 }
 
-TEST(SavePeriod, FailedRetirementSettlesAndARetryLosesNoFurtherPeriod)
+TEST(SavePeriod, FailedRetirementChangesNothingAndARetryRetiresOnce)
 {
     std::vector<int> starts;
     for (int i = 0; i < MaxListedPeriods; ++i)
@@ -306,22 +306,25 @@ TEST(SavePeriod, FailedRetirementSettlesAndARetryLosesNoFurtherPeriod)
     TeamFolder team(starts);
     QFile::remove(team.file(5));
     ASSERT_TRUE(QDir(team.folders.userFolder).mkpath("S5.dfd/inside"));
+    const QByteArray list = team.listBytes();
     team.loaded = 79;
     SaveOutcome out = team.save(5000, "newest");
     EXPECT_TRUE(out.copyFailed);
     EXPECT_FALSE(out.documentWritten);
-    EXPECT_EQ(readBytes(team.folders.timetablePath), "P1007\r\n");  // the oldest was retired
-    EXPECT_TRUE(team.listBytes().startsWith("1007\r\n1014\r\n1021\r\n1028\r\n1028\r\n1035\r\n"));
-    EXPECT_EQ(team.table.count, MaxListedPeriods);
-    EXPECT_EQ(team.loaded, 79);
-    team.expectListMatchesFiles();
-
-    const QByteArray list = team.listBytes();
-    out = team.save(5000, "newest");
-    EXPECT_TRUE(out.copyFailed);
+    EXPECT_EQ(readBytes(team.folders.timetablePath), "P1000\r\n");
+    EXPECT_EQ(readBytes(team.file(4)), "P1028\r\n");
     EXPECT_EQ(team.listBytes(), list);
+    EXPECT_EQ(team.pending, 5000);
+    EXPECT_EQ(team.loaded, 79);
+    EXPECT_EQ(QDir(team.folders.userFolder).entryList({"*.new", "*.journal"}, QDir::Files), QStringList());
+
+    QDir(team.folders.userFolder + "S5.dfd").removeRecursively();
+    writeBytes(team.file(5), "P1035\r\n");
+    out = team.save(5000, "newest");
+    EXPECT_TRUE(out.documentWritten);
     EXPECT_EQ(readBytes(team.folders.timetablePath), "P1007\r\n");
-    EXPECT_EQ(readBytes(team.file(1)), "P1014\r\n");
+    EXPECT_EQ(readBytes(team.file(4)), "P1035\r\n");
+    EXPECT_EQ(readBytes(team.file(79)), "newest\r\n");
     team.expectListMatchesFiles();
 }
 

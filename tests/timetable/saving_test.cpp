@@ -1,8 +1,16 @@
 // Periods and saving in the main window: which file an edit writes, how the period list
 // grows, which period a date shows, and what a damaged or missing file does.
 #include "periods_fixture.h"
+#include "smalldisk.h"
 
+#include "platform/wholefile.h"
 #include "timetable/weeknotes.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -175,6 +183,102 @@ TEST_F(SavingTest, FailedWriteIsReportedAndTheEditStaysPendingUntilASaveSucceeds
     EXPECT_EQ(form->PendingPeriodStart, 0);
     EXPECT_FALSE(form->Save1->Enabled());
     EXPECT_EQ(RecordedMessages().size(), 1u);
+}
+
+TEST_F(SavingTest, EditsOnAFullDiskAreReportedKeepEveryFileAndStayPending)
+{
+    SmallDisk disk("1m");
+    SKIP_WITHOUT_SMALL_DISK(disk);
+    programFolder = disk.path();
+    SetProgramFolderForTest(programFolder);
+    form->ProgramFolder = programFolder;
+    MakeUserFolder(QStringLiteral("Team"));
+    const int s0 = Day(2004, 9, 6), s1 = Day(2004, 9, 20), s2 = Day(2004, 10, 18);
+    WriteMain(QStringLiteral("Main"));
+    WriteS(1, QStringLiteral("One"));
+    WriteS(2, QStringLiteral("Two"));
+    WriteList({s0, s1, s2});
+    Open(2004, 9, 22);
+    ASSERT_EQ(form->LoadedPeriod, 1);
+
+    struct Case {
+        const char* name;
+        QDate date;
+        int period;  // the file that holds the edit once the disk has room
+    };
+    const Case cases[] = {
+        {"rewriting a period", QDate(2004, 9, 22), 1},
+        {"inserting a period", QDate(2004, 10, 6), 2},
+        {"appending a period", QDate(2004, 11, 3), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GoTo(c.date.year(), c.date.month(), c.date.day());
+        const auto before = disk.snapshot();
+        const size_t messages = RecordedMessages().size();
+        disk.fill();
+        EditMonday(QString::fromLatin1(c.name));
+        EXPECT_EQ(RecordedMessages().size(), messages + 1) << "the failed write is reported";
+        EXPECT_EQ(disk.snapshot(), before) << "every file stays as it was";
+        EXPECT_TRUE(form->Save1->Enabled());
+        EXPECT_TRUE(form->TimetableModified);
+
+        disk.empty();
+        Application->CallHandler([&] { form->Save1->Click(); });
+        EXPECT_EQ(SSubject(c.period), QString::fromLatin1(c.name));
+        EXPECT_FALSE(form->Save1->Enabled());
+    }
+    EXPECT_EQ(SSubject(3), QStringLiteral("Two"));
+    EXPECT_EQ(ListLines().size(), 5);
+}
+
+TEST_F(SavingTest, AnInsertStoppedAfterAnyFileStepOpensAsBeforeOrAsAfter)
+{
+    const int s0 = Day(2004, 9, 6), s1 = Day(2004, 9, 20), s2 = Day(2004, 10, 18);
+    const QDate weeks[] = {QDate(2004, 9, 8), QDate(2004, 9, 22), QDate(2004, 10, 6), QDate(2004, 10, 20)};
+    // Monday's first lesson in a week of each period, as the window shows it after Open.
+    auto shown = [&] {
+        std::vector<std::string> subjects;
+        for (const QDate& week : weeks) {
+            Open(week.year(), week.month(), week.day());
+            subjects.push_back(form->DayRecords[0].subject[0].toStdString());
+        }
+        return subjects;
+    };
+    const std::vector<std::string> before{"Main", "One", "One", "Two"};
+    const std::vector<std::string> after{"Main", "One", "Edited", "Two"};
+    for (int stopAt = 1;; ++stopAt) {
+        ASSERT_LT(stopAt, 100);
+        QDir(userFolder).removeRecursively();
+        MakeUserFolder(QStringLiteral("Team"));
+        WriteMain(QStringLiteral("Main"));
+        WriteS(1, QStringLiteral("One"));
+        WriteS(2, QStringLiteral("Two"));
+        WriteList({s0, s1, s2});
+        Open(2004, 10, 6);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int steps = 0;
+            SetFileStepHookForTest([&](const char*, const QString&) {
+                if (++steps == stopAt)
+                    ::_exit(0);
+            });
+            EditMonday(QStringLiteral("Edited"));
+            ::_exit(3);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        const std::vector<std::string> read = shown();
+        if (read != before) {
+            EXPECT_EQ(read, after) << "stopped after step " << stopAt;
+        }
+        if (WEXITSTATUS(status) == 3) {
+            EXPECT_EQ(read, after);
+            break;
+        }
+    }
+    EXPECT_TRUE(RecordedMessages().empty());
 }
 
 TEST_F(SavingTest, EditInTheFirstWeekOf1970IsSavedIntoTheLoadedPeriod)

@@ -1,0 +1,49 @@
+#pragma once
+// The one way files are replaced: the new content goes into a fresh file beside the old
+// one, every byte checked, flushed and synced to the disk, and only then renamed over it.
+// When any step fails (a full disk, a folder in the way) the fresh file is removed and the
+// old file stays exactly as it was. A symbolic link at the path is replaced by the file,
+// never written through to its target.
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class TWholeFile {
+public:
+    explicit TWholeFile(const QString& path);
+    ~TWholeFile();  // cancels what was not committed
+    TWholeFile(const TWholeFile&) = delete;
+    TWholeFile& operator=(const TWholeFile&) = delete;
+
+    // Starts the fresh file. mode < 0 keeps the mode of the file it replaces (a new file
+    // gets the usual 0666 less the umask). Fails for a folder at the path and for an
+    // existing file this process may not write.
+    bool open(int mode = -1);
+    // Every byte or nothing: false when the disk took less.
+    bool write(const char* data, qint64 size);
+    bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
+    // Syncs, closes and renames over the path; false (and the old file untouched) on any fault.
+    bool commit();
+    void cancel();
+    QString errorString() const { return error_; }
+
+private:
+    bool fail(const QString& what, int err);
+
+    QString path_;
+    QString temp_;
+    int fd_ = -1;
+    QString error_;
+};
+
+// The whole file in one call; false with the reason in *error when it did not all reach
+// the disk.
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, int mode = -1, QString* error = nullptr);
+
+// Test seam: called after each finished file step ("write": the fresh file is on disk,
+// "rename": it replaced the path, "delete": a file was removed) with the path it concerns.
+// A test may stop the process there, as a crash would.
+using TFileStepHook = std::function<void(const char* step, const QString& path)>;
+void SetFileStepHookForTest(TFileStepHook hook);
+void ReportFileStep(const char* step, const QString& path);

@@ -1,0 +1,166 @@
+// Every writer of the platform on a disk that is full for real, and over symbolic links:
+// a write that did not all reach the file reports failure and leaves the old file as it was.
+#include "fileutil.h"
+#include "platform/classes.h"
+#include "platform/filesys.h"
+#include "platform/registry.h"
+#include "platform/shelllink.h"
+#include "platform/sysutils.h"
+#include "platform/wholefile.h"
+#include "smalldisk.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+
+namespace {
+
+// Keeps an environment variable for a test and gives it back afterwards.
+class EnvScope {
+public:
+    EnvScope(const char* name, const QString& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value.toUtf8());
+    }
+    ~EnvScope()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
+// One writer: replaces the file at path with content of about the given size; true when it
+// reports success.
+struct Writer {
+    const char* name;
+    QString file;  // below the folder it works in
+    std::function<bool(const QString& folder, const QByteArray& content)> write;
+};
+
+QByteArray filled(char c, int size)
+{
+    QByteArray bytes(size, c);
+    for (int i = 78; i < size; i += 80)
+        bytes[i] = '\r', bytes[i + 1] = '\n';
+    return bytes;
+}
+
+std::vector<Writer> writers()
+{
+    return {
+        {"line buffer", "S1.dfd",
+         [](const QString& folder, const QByteArray& content) {
+             try {
+                 TStringList lines;
+                 lines.SetText(QString::fromUtf8(content));
+                 lines.SaveToFile(folder + "S1.dfd");
+                 return true;
+             } catch (const EFCreateError&) {
+                 return false;
+             }
+         }},
+        {"file copy", "S2.dfd",
+         [](const QString& folder, const QByteArray& content) {
+             QTemporaryDir source;
+             writeBytes(source.filePath("from"), content);
+             return CopyFile(source.filePath("from"), folder + "S2.dfd", false);
+         }},
+        {"shortcut", "Help.desktop",
+         [](const QString& folder, const QByteArray& content) {
+             return CreateShortcut(folder + "TIMETABLE1.html", folder + "Help.lnk", QString::fromUtf8(content), folder);
+         }},
+        {"registry store", "reg/HKEY_LOCAL_MACHINE.reg",
+         [](const QString& folder, const QByteArray& content) {
+             EnvScope store("QUORVEL_REGISTRY", folder + "reg");
+             TRegistry reg;
+             reg.SetRootKey(HKEY_LOCAL_MACHINE);
+             if (!reg.OpenKey("\\software\\Quorvel", true))
+                 return false;
+             try {
+                 reg.WriteString("Notes", QString::fromUtf8(content).remove('\r').remove('\n'));
+                 return true;
+             } catch (const ERegistryException&) {
+                 return false;
+             }
+         }},
+    };
+}
+
+TEST(WholeFile, EveryWriterOnAFullDiskKeepsTheOldFileAndReportsFailure)
+{
+    struct Room {
+        const char* name;
+        qint64 leave;
+    };
+    for (const Room room : {Room{"no free block", 0}, Room{"one free block", 4096}}) {
+        for (const Writer& writer : writers()) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + room.name);
+            SmallDisk disk("256k");
+            SKIP_WITHOUT_SMALL_DISK(disk);
+            writeBytes(disk.path() + "TIMETABLE1.html", "<html></html>\n");
+            ASSERT_TRUE(writer.write(disk.path(), filled('a', 300)));
+            const auto before = disk.snapshot();
+            ASSERT_EQ(before.count(writer.file.toStdString()), 1u);
+
+            disk.fill(room.leave);
+            EXPECT_FALSE(writer.write(disk.path(), filled('b', 12000)));
+            EXPECT_EQ(disk.snapshot(), before) << "the old file stays whole and nothing is left beside it";
+
+            disk.empty();
+            EXPECT_TRUE(writer.write(disk.path(), filled('c', 12000)));
+            EXPECT_TRUE(readBytes(disk.path() + writer.file).contains("ccccc"));
+        }
+    }
+}
+
+TEST(WholeFile, ALinkInTheFolderIsReplacedNotWrittenThrough)
+{
+    for (const Writer& writer : writers()) {
+        SCOPED_TRACE(writer.name);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/folder/";
+        QDir().mkpath(folder + "reg");
+        const QString outside = dir.filePath("outside");
+        writeBytes(outside, "kept outside\n");
+        ASSERT_TRUE(QFile::link(outside, folder + writer.file));
+
+        EXPECT_TRUE(writer.write(folder, filled('n', 200)));
+        EXPECT_EQ(readBytes(outside), "kept outside\n");
+        EXPECT_FALSE(QFileInfo(folder + writer.file).isSymLink());
+        EXPECT_TRUE(readBytes(folder + writer.file).contains("nnnn"));
+    }
+}
+
+TEST(WholeFile, KeepsTheModeOfTheFileItReplacesAndRefusesAFolder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.txt");
+    writeBytes(path, "old");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    ASSERT_TRUE(WriteWholeFile(path, "new"));
+    EXPECT_EQ(readBytes(path), "new");
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    QDir().mkpath(dir.filePath("folder/inside"));
+    QString error;
+    EXPECT_FALSE(WriteWholeFile(dir.filePath("folder"), "x", -1, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(dir.filePath("folder/inside")).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"a.txt", "folder"}));
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 # make run   - set up, build and start the timetable program from the assembled program folder
 # make test  - set up, build with sanitizers and run every test
+# make bench - set up, build the benchmarks (Release) and run them, each operation beside its floor
 JOBS ?= $(shell nproc)
 RUN_BUILD := build/run
 TEST_BUILD := build/test
@@ -26,6 +27,8 @@ test: build-test
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
+	build/bench/bench/navigation_bench
+	build/bench/bench/periods_bench
 
 clean:
 	rm -rf build

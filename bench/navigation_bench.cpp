@@ -1,6 +1,8 @@
 // School-day steps (Alt+D) through a year of an open timetable: every step redraws the
 // week column with its homework marks, the day headers, the period of the day with its
-// week notes, and the month calendar, and reselects the lesson cell.
+// week notes, and the month calendar, and reselects the lesson cell. Beside it, its floor:
+// the files the steps read, read by the same functions with no window.
+#include "bench/filework.h"
 #include "platform/dateutils.h"
 #include "platform/filesys.h"
 #include "platform/forms.h"
@@ -100,6 +102,39 @@ void BM_SchoolDaySteps(benchmark::State& state)
 }
 BENCHMARK(BM_SchoolDaySteps)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// A step redraws twice: for the new date, and again when reselecting the lesson cell makes
+// its column's date (the same date) the shown date. Each redraw reads the date's files.
+void BM_SchoolDayStepsFloor(benchmark::State& state)
+{
+    filework::RedrawFiles files(Form1->ProgramFolder, Form1->UserFolder, Form1->Caption(), Form1->SundayFirst);
+    int y = 0, m = 0, d = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        y = Year, m = 1, d = 8;
+        files.Forget();
+        files.Read(y, m, d);
+        state.ResumeTiming();
+        for (int i = 0; i < StepsPerRun; ++i) {
+            do {
+                if (++d > dates::MonthLength(y, m)) {
+                    d = 1;
+                    if (++m > 12) {
+                        m = 1;
+                        ++y;
+                    }
+                }
+            } while (dates::IsoWeekday(y, m, d) > 5);
+            files.Read(y, m, d);
+            files.Read(y, m, d);
+        }
+    }
+    if (y != Year || m != 12)
+        state.SkipWithError("the steps did not end in December");
+    state.counters["step"] = benchmark::Counter(double(state.iterations()) * StepsPerRun,
+                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SchoolDayStepsFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -129,8 +164,12 @@ int main(int argc, char** argv)
     }
     Form1->LessonPanelClick(Form1->LessonPanels[0][2]);
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    std::vector<char*> args = filework::WithRepetitions(argc, argv);
+    int count = int(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    filework::RatioReporter reporter({{"BM_SchoolDaySteps", "BM_SchoolDayStepsFloor", 5.0}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
     benchmark::Shutdown();
     ResetSeams();
     return 0;

@@ -1,6 +1,8 @@
 // The main window's busiest file work: a keystroke in the week notes (notes, period file
 // and catalogue written) and a change of the shown date (week column, week files, period
-// and notes read) with a year of homework and notes present.
+// and notes read) with a year of homework and notes present. Beside each, its floor: the
+// same files written or read by the same functions, with no window work.
+#include "bench/filework.h"
 #include "platform/dateutils.h"
 #include "platform/filesys.h"
 #include "platform/forms.h"
@@ -109,6 +111,32 @@ void BM_NotesKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_NotesKeystroke)->Unit(benchmark::kMicrosecond);
 
+// The three files of a keystroke: the week notes, the loaded period and the catalogue.
+void BM_NotesKeystrokeFloor(benchmark::State& state)
+{
+    OpenTimetable open(false);
+    periods::PeriodTable table = Form1->frada;
+    int loaded = Form1->LoadedPeriod;
+    int pending = Form1->PendingPeriodStart;
+    TStringList list(Form1->Memo3.Lines());
+    TStringList catalogueLines(Form1->Memo4.Lines());
+    TStringList document;
+    const periods::PeriodFolders folders{Form1->ProgramFolder, Form1->UserFolder, Form1->TimetablePath};
+    const QString notesPath = Form1->UserFolder + Form1->NotesFileName;
+    const QString cataloguePath = Form1->UserFolder + catalogue::CatalogueFileName();
+    int n = 0;
+    for (auto _ : state) {
+        const QString text = QStringLiteral("Test on Friday, chapter %1").arg(n++ % 10);
+        weeknotes::SaveWeekNotes(notesPath, text, TStringList(QStringList{text}));
+        document::TimetableToLines(Form1->DayRecords, Form1->SchoolClassName, document);
+        periods::SavePeriod(table, loaded, pending, list, document, folders);
+        catalogue::UpdateLessonCatalogue(cataloguePath, catalogueLines, Form1->DayRecords);
+    }
+    if (!QFile::exists(notesPath))
+        state.SkipWithError("the notes were not written");
+}
+BENCHMARK(BM_NotesKeystrokeFloor)->Unit(benchmark::kMicrosecond);
+
 void BM_DateChange(benchmark::State& state)
 {
     OpenTimetable open(true);
@@ -122,14 +150,31 @@ void BM_DateChange(benchmark::State& state)
 }
 BENCHMARK(BM_DateChange)->Unit(benchmark::kMicrosecond);
 
+void BM_DateChangeFloor(benchmark::State& state)
+{
+    OpenTimetable open(true);
+    filework::RedrawFiles files(Form1->ProgramFolder, Form1->UserFolder, Form1->Caption(), Form1->SundayFirst);
+    const int days[] = {8, 15};
+    int n = 0;
+    for (auto _ : state) {
+        files.Read(2004, 9, days[n++ % 2]);
+    }
+}
+BENCHMARK(BM_DateChangeFloor)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    std::vector<char*> args = filework::WithRepetitions(argc, argv);
+    int count = int(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    filework::RatioReporter reporter({{"BM_NotesKeystroke", "BM_NotesKeystrokeFloor", 3.0},
+                                      {"BM_DateChange", "BM_DateChangeFloor", 5.0}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
     benchmark::Shutdown();
     return 0;
 }

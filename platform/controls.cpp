@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -116,12 +117,20 @@ protected:
             else if (cut == bvSpace)
                 topLeft = bottomRight = ToQColor(clBtnFace);
             for (int i = 0; i < bw; ++i) {
-                p.setPen(topLeft);
-                p.drawLine(r.left(), r.top(), r.right() - 1, r.top());
-                p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
-                p.setPen(bottomRight);
-                p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-                p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+                if (r.width() >= 2 && r.height() >= 2) {
+                    // One-pixel lines as fills: the same pixels, without the line drawer's cost.
+                    p.fillRect(QRect(r.left(), r.top(), r.width() - 1, 1), topLeft);
+                    p.fillRect(QRect(r.left(), r.top(), 1, r.height() - 1), topLeft);
+                    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+                    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+                } else {
+                    p.setPen(topLeft);
+                    p.drawLine(r.left(), r.top(), r.right() - 1, r.top());
+                    p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
+                    p.setPen(bottomRight);
+                    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+                    p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+                }
                 r.adjust(1, 1, -1, -1);
             }
         };
@@ -140,6 +149,8 @@ protected:
 TPanel::TPanel(TComponent* owner) : TWinControl(owner, new PanelWidget)
 {
     static_cast<PanelWidget*>(Widget())->panel = this;
+    // The paint fills the whole panel, so nothing below it is painted again with it.
+    Widget()->setAttribute(Qt::WA_OpaquePaintEvent);
     SetColor(clBtnFace);
     SetBounds(0, 0, 185, 41);
 }
@@ -234,8 +245,11 @@ QString TLabel::DisplayText() const
 
 void TLabel::TextChanged()
 {
-    if (QLabel* l = label())
-        l->setText(DisplayText());
+    if (QLabel* l = label()) {
+        const QString shown = DisplayText();
+        if (l->text() != shown)
+            l->setText(shown);
+    }
     adjustBounds();
 }
 
@@ -243,21 +257,30 @@ void TLabel::adjustBounds()
 {
     if (!autoSize_)
         return;
-    const QFontMetrics fm(ToQFont(Font()));
     QString t = DisplayText();
     if (t.isEmpty())
         t = QStringLiteral(" ");
-    int w = 0;
-    int h = 0;
-    if (wordWrap_) {
-        w = Width();
-        h = fm.boundingRect(QRect(0, 0, std::max(1, w), 1 << 20), Qt::TextWordWrap, t).height();
-    } else {
-        const QStringList lines = t.split(QLatin1Char('\n'));
-        for (const QString& line : lines)
-            w = std::max(w, fm.horizontalAdvance(line));
-        h = int(lines.size()) * fm.height();
+    const TFont& font = Font();
+    const int wrapWidth = wordWrap_ ? Width() : 0;
+    Measured& m = measured_;
+    if (!m.valid || m.text != t || m.fontName != font.Name() || m.fontSize != font.Size()
+        || m.fontStyle != font.Style().Bits() || m.wordWrap != wordWrap_ || m.wrapWidth != wrapWidth) {
+        const QFontMetrics fm(ToQFont(font));
+        int w = 0;
+        int h = 0;
+        if (wordWrap_) {
+            w = wrapWidth;
+            h = fm.boundingRect(QRect(0, 0, std::max(1, w), 1 << 20), Qt::TextWordWrap, t).height();
+        } else {
+            const QStringList lines = t.split(QLatin1Char('\n'));
+            for (const QString& line : lines)
+                w = std::max(w, fm.horizontalAdvance(line));
+            h = int(lines.size()) * fm.height();
+        }
+        m = {true, t, font.Name(), font.Size(), font.Style().Bits(), wordWrap_, wrapWidth, w, h};
     }
+    const int w = m.width;
+    const int h = m.height;
     int left = Left();
     if (alignment_ == taRightJustify)
         left += Width() - w;
@@ -714,6 +737,51 @@ QString TMaskEdit::EditText() const
 
 // ---- Memo ----------------------------------------------------------------------------------------
 
+namespace {
+
+// True when setting text would leave the memo as it is: the same lines, the caret at the
+// start, nothing selected, scrolled to the top and nothing to undo or redo.
+bool showsAsSet(const QPlainTextEdit* e, const QString& text)
+{
+    const QTextDocument* d = e->document();
+    if (d->isUndoAvailable() || d->isRedoAvailable() || d->isModified())
+        return false;
+    const QTextCursor c = e->textCursor();
+    if (c.position() != 0 || c.hasSelection() || e->verticalScrollBar()->value() != 0
+        || e->horizontalScrollBar()->value() != 0)
+        return false;
+    // Only line feeds break the text into blocks here; other breaks take the long way.
+    for (const QChar ch : text)
+        if (ch == QLatin1Char('\r') || ch == QChar::ParagraphSeparator || ch.unicode() == 0xFDD0
+            || ch.unicode() == 0xFDD1)
+            return false;
+    QTextBlock b = d->firstBlock();
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = text.size();
+        if (!b.isValid() || b.text() != QStringView(text).mid(start, end - start))
+            return false;
+        b = b.next();
+        if (end == text.size())
+            return !b.isValid();
+        start = end + 1;
+    }
+}
+
+// Sets the memo's whole text. Text it shows already as a set would leave it is not laid out
+// or painted again; the change is still reported, as a set reports it.
+void setMemoText(QPlainTextEdit* e, const QString& text)
+{
+    if (showsAsSet(e, text))
+        Q_EMIT e->textChanged();
+    else
+        e->setPlainText(text);
+}
+
+}  // namespace
+
 // The lines of a memo, read and written in its document. A final line break does not
 // make an extra empty line.
 class MemoLines : public TStrings {
@@ -777,12 +845,12 @@ public:
     void Clear() override
     {
         if (edit_)
-            edit_->setPlainText(QString());
+            setMemoText(edit_, QString());
     }
     void SetLines(const QStringList& lines) override
     {
         if (edit_)
-            edit_->setPlainText(lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+            setMemoText(edit_, lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     }
     QStringList Lines() const override
     {
@@ -839,7 +907,7 @@ void TMemo::SetText(const QString& text)
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    edit()->setPlainText(t);
+    setMemoText(edit(), t);
 }
 
 bool TMemo::ReadOnly() const

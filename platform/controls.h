@@ -89,6 +89,17 @@ protected:
 private:
     void adjustBounds();
     QLabel* label() const;
+    // The size the caption needs, kept with what it was measured for: shaping a text is
+    // the costly part of a label, and a redraw sets most labels to what they show.
+    struct Measured {
+        bool valid = false;
+        QString text, fontName;
+        int fontSize = 0;
+        unsigned fontStyle = 0;
+        bool wordWrap = false;
+        int wrapWidth = 0;
+        int width = 0, height = 0;
+    } measured_;
     bool autoSize_ = true;
     bool transparent_ = false;
     TAlignment alignment_ = taLeftJustify;

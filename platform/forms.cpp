@@ -592,6 +592,9 @@ TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widg
     font_.OnChange = [this] {
         if (!syncingFont_)
             parentFont_ = false;
+        // A font set to what the control shows already changes nothing on screen.
+        if (showsLook())
+            return;
         FontChanged();
     };
 }
@@ -700,6 +703,9 @@ void TControl::SetText(const QString& text)
 void TControl::SetColor(TColor color)
 {
     parentColor_ = false;
+    // The colour it shows already: nothing to restyle, and the children follow it already.
+    if (color == color_ && showsLook())
+        return;
     color_ = color;
     ApplyLook();
     if (auto* w = dynamic_cast<TWinControl*>(this))
@@ -759,15 +765,28 @@ void TControl::ApplyLook()
 {
     if (!widget_)
         return;
-    QPalette pal = widget_->palette();
-    const QColor back = ToQColor(color_);
-    const QColor fore = ToQColor(font_.Color());
-    pal.setColor(QPalette::Window, back);
-    pal.setColor(QPalette::WindowText, fore);
-    pal.setColor(QPalette::Base, back);
-    pal.setColor(QPalette::Text, fore);
-    widget_->setPalette(pal);
-    widget_->setFont(ToQFont(font_));
+    ShownLook& shown = shownLook_;
+    if (!shown.valid || shown.back != color_ || shown.fore != font_.Color()) {
+        QPalette pal = widget_->palette();
+        const QColor back = ToQColor(color_);
+        const QColor fore = ToQColor(font_.Color());
+        pal.setColor(QPalette::Window, back);
+        pal.setColor(QPalette::WindowText, fore);
+        pal.setColor(QPalette::Base, back);
+        pal.setColor(QPalette::Text, fore);
+        widget_->setPalette(pal);
+    }
+    if (!shown.valid || shown.fontName != font_.Name() || shown.fontSize != font_.Size()
+        || shown.fontStyle != font_.Style().Bits())
+        widget_->setFont(ToQFont(font_));
+    shown = {true, color_, font_.Color(), font_.Name(), font_.Size(), font_.Style().Bits()};
+}
+
+bool TControl::showsLook() const
+{
+    const ShownLook& shown = shownLook_;
+    return shown.valid && shown.back == color_ && shown.fore == font_.Color() && shown.fontName == font_.Name()
+           && shown.fontSize == font_.Size() && shown.fontStyle == font_.Style().Bits();
 }
 
 bool TControl::ShowHint() const

@@ -409,6 +409,16 @@ private:
     int helpContext_ = 0;
     TPopupMenu* popupMenu_ = nullptr;
     TCursor cursor_ = crDefault;
+    // What the widget was last given by ApplyLook, so a colour or font set to what it
+    // already shows asks for no restyle and no repaint.
+    struct ShownLook {
+        bool valid = false;
+        TColor back = clNone, fore = clNone;
+        QString fontName;
+        int fontSize = 0;
+        unsigned fontStyle = 0;
+    } shownLook_;
+    bool showsLook() const;
 };
 
 // A control that can hold other controls and take the keyboard focus.

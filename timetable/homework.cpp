@@ -1,10 +1,13 @@
 #include "timetable/homework.h"
 
 #include "platform/classes.h"
+#include "platform/filesys.h"
 #include "platform/sysutils.h"
+#include "timetable/dates.h"
 #include "timetable/document.h"
 
 #include <QFile>
+#include <QSet>
 
 namespace homework {
 
@@ -113,6 +116,22 @@ bool SaveWeekFile(const QString& path, const HomeworkLists& lists)
     }
     TStringList(lines).SaveToFile(path);
     return true;
+}
+
+std::array<bool, 54> HomeworkWeeks(const QString& userFolder, int y)
+{
+    std::array<bool, 54> weeks{};
+    if (userFolder.isEmpty())
+        return weeks;
+    // One search of the folder for the year's week files instead of one per week; it
+    // finds what the existence test finds: visible ordinary files of exactly that name.
+    QSet<QString> present;
+    const QString pattern = QLatin1Char('a') + QString::number(y) + QStringLiteral("??.dff");
+    for (const TSearchRec& found : FindFiles(userFolder, pattern, 0))
+        present.insert(found.Name);
+    for (int k = 1; k <= 53; ++k)
+        weeks[size_t(k)] = present.contains(dates::WeekFileName(y, k));
+    return weeks;
 }
 
 }  // namespace homework

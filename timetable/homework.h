@@ -50,4 +50,8 @@ WeekFileReading LoadWeekFile(const QString& path, HomeworkLists& lists);
 // written. A file there that reads as damaged is kept as path + ".damaged" first.
 bool SaveWeekFile(const QString& path, const HomeworkLists& lists);
 
+// Weeks 1..53 of year y that have a week file in the user folder (none for an empty
+// folder name, as with no timetable open).
+std::array<bool, 54> HomeworkWeeks(const QString& userFolder, int y);
+
 }  // namespace homework

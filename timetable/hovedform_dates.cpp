@@ -3,12 +3,11 @@
 #include "timetable/hovedform.h"
 
 #include "platform/colors.h"
-#include "platform/filesys.h"
 #include "platform/sysutils.h"
 #include "timetable/dates.h"
 #include "timetable/datovaelg.h"
+#include "timetable/homework.h"
 
-#include <QSet>
 #include <algorithm>
 #include <array>
 
@@ -74,24 +73,6 @@ void SetShowing(TControl* c, bool on)
         c->SetVisible(on);
 }
 
-// Weeks 1..53 of year y that have a homework file in the folder.
-std::array<bool, 54> HomeworkWeeks(const QString& userFolder, int y)
-{
-    std::array<bool, 54> weeks{};
-    // With no timetable open there is no user folder and no homework.
-    if (userFolder.isEmpty())
-        return weeks;
-    // One search of the folder for the year's week files instead of one per week; it
-    // finds what the existence test finds: visible ordinary files of exactly that name.
-    QSet<QString> present;
-    const QString pattern = QLatin1Char('a') + QString::number(y) + QStringLiteral("??.dff");
-    for (const TSearchRec& found : FindFiles(userFolder, pattern, 0))
-        present.insert(found.Name);
-    for (int k = 1; k <= 53; ++k)
-        weeks[size_t(k)] = present.contains(dates::WeekFileName(y, k));
-    return weeks;
-}
-
 }  // namespace
 
 // ---- Dates -------------------------------------------------------------------------------
@@ -133,7 +114,7 @@ void TForm1::ShowWeekColumn(int y, int m, int d)
     // Each label is set once to what the reset, the homework marks and the highlight
     // leave on it: white with black text, blue text for homework, the shown week white
     // on blue (a week of 0 or above 53 has no label).
-    const std::array<bool, 54> homework = HomeworkWeeks(UserFolder, y);
+    const std::array<bool, 54> homework = homework::HomeworkWeeks(UserFolder, y);
     for (int k = 1; k <= 53; ++k) {
         TLabel* label = WeekLabels[k - 1];
         const bool shown = k == w;
@@ -151,7 +132,7 @@ void TForm1::ShowWeekColumn(int y, int m, int d)
 
 void TForm1::MarkHomeworkWeeks(int y)
 {
-    const std::array<bool, 54> homework = HomeworkWeeks(UserFolder, y);
+    const std::array<bool, 54> homework = homework::HomeworkWeeks(UserFolder, y);
     for (int k = 1; k <= 53; ++k)
         if (homework[size_t(k)])
             SetTextColour(WeekLabels[k - 1], clBlue);

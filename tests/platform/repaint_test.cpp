@@ -1,0 +1,223 @@
+// Setters that change nothing ask for no restyle, no layout and no paint; a real change
+// paints the control that changed, once, and nothing below it.
+#include "platform/controls.h"
+#include "platform/forms.h"
+#include "platform/guiutil.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextCursor>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+// Counts, per widget, the events that mean a paint, a restyle or a new place or size.
+class EventLog : public QObject {
+public:
+    explicit EventLog(std::initializer_list<QWidget*> widgets)
+    {
+        for (QWidget* w : widgets) {
+            w->installEventFilter(this);
+            if (auto* edit = qobject_cast<QPlainTextEdit*>(w))
+                edit->viewport()->installEventFilter(this);
+        }
+    }
+    int Paints(QObject* w) const { return count(w, QEvent::Paint); }
+    // Paint, restyle, move or resize events of a widget (and of a memo's text area).
+    int Any(QObject* w) const
+    {
+        int n = 0;
+        for (const auto& [key, c] : counts_)
+            if (key.first == w || (qobject_cast<QPlainTextEdit*>(w)
+                                   && key.first == static_cast<QPlainTextEdit*>(w)->viewport()))
+                n += c;
+        return n;
+    }
+    void Clear() { counts_.clear(); }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Paint:
+        case QEvent::PaletteChange:
+        case QEvent::FontChange:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::LayoutRequest:
+            ++counts_[{o, e->type()}];
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    int count(QObject* w, QEvent::Type t) const
+    {
+        const auto it = counts_.find({w, t});
+        return it == counts_.end() ? 0 : it->second;
+    }
+    std::map<std::pair<QObject*, QEvent::Type>, int> counts_;
+};
+
+struct Repaint : ::testing::Test {
+    std::unique_ptr<TForm> form{new TForm(nullptr)};
+    TPanel* panel = nullptr;
+    TLabel* label = nullptr;
+    TMemo* memo = nullptr;
+
+    void SetUp() override
+    {
+        form->SetBounds(0, 0, 400, 300);
+        panel = new TPanel(form.get());
+        panel->SetParent(form.get());
+        panel->SetBounds(10, 10, 200, 60);
+        panel->SetCaption("Monday");
+        label = new TLabel(form.get());
+        label->SetParent(panel);
+        label->SetLeft(4);
+        label->SetCaption("12");
+        label->Font().SetColor(clBlack);
+        memo = new TMemo(form.get());
+        memo->SetParent(form.get());
+        memo->SetBounds(10, 100, 200, 80);
+        memo->Lines().SetLines({"Bring the atlas", "Test on Friday"});
+        form->Show();
+        QApplication::setActiveWindow(form->Widget());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+        Settle();
+    }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+};
+
+}  // namespace
+
+TEST_F(Repaint, ASetterGivenTheValueShownAsksForNoPaintOrLayout)
+{
+    struct Case {
+        const char* what;
+        TControl* control;
+        std::function<void()> same;
+        std::function<void()> changed;
+    };
+    const Case cases[] = {
+        {"label caption", label, [&] { label->SetCaption("12"); }, [&] { label->SetCaption("13"); }},
+        {"label colour", label, [&] { label->SetColor(label->Color()); }, [&] { label->SetColor(clBlue); }},
+        {"label text colour", label, [&] { label->Font().SetColor(clBlack); }, [&] { label->Font().SetColor(clRed); }},
+        {"label font size", label, [&] { label->Font().SetSize(label->Font().Size()); },
+         [&] { label->Font().SetSize(14); }},
+        {"label bounds", label, [&] { label->SetBounds(label->Left(), label->Top(), label->Width(), label->Height()); },
+         [&] { label->SetLeft(label->Left() + 3); }},
+        {"panel caption", panel, [&] { panel->SetCaption("Monday"); }, [&] { panel->SetCaption("Tuesday"); }},
+        {"panel colour", panel, [&] { panel->SetColor(panel->Color()); }, [&] { panel->SetColor(clWhite); }},
+        {"panel text colour", panel, [&] { panel->Font().SetColor(panel->Font().Color()); },
+         [&] { panel->Font().SetColor(clGreen); }},
+        {"memo lines", memo, [&] { memo->Lines().SetLines({"Bring the atlas", "Test on Friday"}); },
+         [&] { memo->Lines().SetLines({"Bring the map"}); }},
+        {"memo text", memo, [&] { memo->SetText("Bring the map\r\n"); }, [&] { memo->Clear(); }},
+        {"empty memo", memo, [&] { memo->Clear(); }, [&] { memo->SetText("Swimming"); }},
+    };
+    EventLog log{panel->Widget(), label->Widget(), memo->Widget(), form->ClientWidget()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settle();
+        log.Clear();
+        c.same();
+        Settle();
+        EXPECT_EQ(log.Any(panel->Widget()), 0);
+        EXPECT_EQ(log.Any(label->Widget()), 0);
+        EXPECT_EQ(log.Any(memo->Widget()), 0);
+        EXPECT_EQ(log.Any(form->ClientWidget()), 0);
+
+        // The log sees a real change (a moved label is moved on screen, not painted).
+        log.Clear();
+        c.changed();
+        Settle();
+        EXPECT_GE(log.Any(c.control->Widget()), 1);
+    }
+}
+
+TEST_F(Repaint, TheValueShownStillEndsFollowingTheParent)
+{
+    auto* follower = new TLabel(form.get());
+    follower->SetParent(panel);
+    ASSERT_TRUE(follower->ParentColor());
+    ASSERT_TRUE(follower->ParentFont());
+    follower->SetColor(panel->Color());
+    follower->Font().SetColor(panel->Font().Color());
+    EXPECT_FALSE(follower->ParentColor());
+    EXPECT_FALSE(follower->ParentFont());
+
+    const TColor colour = panel->Color();
+    const TColor text = panel->Font().Color();
+    panel->SetColor(clRed);
+    panel->Font().SetColor(clWhite);
+    EXPECT_EQ(follower->Color(), colour);
+    EXPECT_EQ(follower->Font().Color(), text);
+    EXPECT_EQ(follower->Widget()->palette().color(QPalette::Window), ToQColor(colour));
+    EXPECT_EQ(follower->Widget()->palette().color(QPalette::WindowText), ToQColor(text));
+}
+
+TEST_F(Repaint, AChangePaintsTheControlOnceAndNothingBelowIt)
+{
+    // A button the panel covers, as the hidden accelerator buttons of a window lie.
+    auto* covered = new TButton(form.get());
+    covered->SetParent(form.get());
+    covered->SetBounds(20, 20, 20, 20);
+    panel->BringToFront();
+    Settle();
+    EventLog log{panel->Widget(), label->Widget(), covered->Widget(), form->ClientWidget()};
+
+    panel->SetColor(clBlue);
+    panel->SetCaption("Friday");
+    panel->SetColor(clWhite);
+    label->SetCaption("13");
+    label->Font().SetColor(clRed);
+    Settle();
+    EXPECT_EQ(log.Paints(panel->Widget()), 1);
+    EXPECT_EQ(log.Paints(label->Widget()), 1);
+    EXPECT_EQ(log.Paints(covered->Widget()), 0);
+    EXPECT_EQ(log.Paints(form->ClientWidget()), 0);
+}
+
+TEST_F(Repaint, AMemoSetIsSkippedOnlyWhenItWouldLeaveTheMemoAsItIs)
+{
+    auto* edit = static_cast<QPlainTextEdit*>(memo->Widget());
+    int changes = 0;
+    memo->OnChange = [&](TObject*) { ++changes; };
+
+    // The same text still reports the change, as every set does.
+    memo->Lines().SetLines({"Bring the atlas", "Test on Friday"});
+    EXPECT_EQ(changes, 1);
+
+    // With the caret moved, the same text is set again: the caret goes back to the start.
+    QTextCursor c = edit->textCursor();
+    c.movePosition(QTextCursor::End);
+    edit->setTextCursor(c);
+    memo->Lines().SetLines({"Bring the atlas", "Test on Friday"});
+    EXPECT_EQ(edit->textCursor().position(), 0);
+    EXPECT_EQ(changes, 2);
+
+    // Typed text can be undone; setting it again ends that, as a set does.
+    memo->SetFocus();
+    QTest::keyClicks(edit, "x");
+    const QStringList typed = memo->Lines().Lines();
+    edit->moveCursor(QTextCursor::Start);
+    ASSERT_TRUE(edit->document()->isUndoAvailable());
+    memo->Lines().SetLines(typed);
+    EXPECT_FALSE(edit->document()->isUndoAvailable());
+    EXPECT_EQ(memo->Lines().Lines(), typed);
+}

@@ -216,7 +216,9 @@ void TForm1::ShowWeekDays(int y, int m, int d)
             if (cm != before)
                 ++record;
         }
-        const int ciso = dates::IsoWeekday(cy, cm, cd);
+        // Counted along, not looked up: the weekend around the first and last years lies
+        // outside the calendar.
+        const int ciso = (iso - 1 - firstOffset + i + 7) % 7 + 1;
         if (ciso > 5)
             continue;
         Column& c = cols[ciso - 1];
@@ -342,7 +344,7 @@ void TForm1::GoToWeek(int w)
         StepForward(y, m, d, MonthLength(y, m));
         if (y > lastYear)
             return;
-        if (WeekNumber(y, m, d) == w)
+        if (y >= dates::FirstYear && WeekNumber(y, m, d) == w)
             break;
     }
     ShownDate.Year = static_cast<unsigned short>(y);
@@ -357,6 +359,8 @@ namespace {
 void StepYear(TForm1* form, int delta)
 {
     TShownDate& sd = form->ShownDate;
+    if (sd.Year + delta < dates::FirstYear || sd.Year + delta > dates::LastYear)
+        return;
     sd.Year = static_cast<unsigned short>(sd.Year + delta);
     if (sd.Month == 2 && sd.Day == 29 && !form->LeapYear(sd.Year))
         sd.Day = 28;
@@ -372,6 +376,8 @@ void TForm1::opClick(TObject* /*Sender*/) { StepYear(this, +1); }
 
 void TForm1::mdnedClick(TObject* /*Sender*/)
 {
+    if (ShownDate.Month <= 1 && ShownDate.Year <= dates::FirstYear)
+        return;
     if (ShownDate.Month <= 1) {
         ShownDate.Month = 12;
         --ShownDate.Year;
@@ -385,6 +391,8 @@ void TForm1::mdnedClick(TObject* /*Sender*/)
 
 void TForm1::mdopClick(TObject* /*Sender*/)
 {
+    if (ShownDate.Month >= 12 && ShownDate.Year >= dates::LastYear)
+        return;
     if (ShownDate.Month >= 12) {
         ShownDate.Month = 1;
         ++ShownDate.Year;
@@ -407,6 +415,8 @@ void TForm1::BitBtn3Click(TObject* /*Sender*/)
 void TForm1::WeekBack()
 {
     int w = ShownWeek - 1;
+    if (ShownWeek <= 1 && ShownDate.Year <= dates::FirstYear)
+        return;
     if (ShownWeek <= 1) {
         // Week 1 goes to the last week of the previous year; the days before week 1 lie in
         // that last week already, so they go to the one before it.
@@ -419,6 +429,8 @@ void TForm1::WeekBack()
 void TForm1::WeekForward()
 {
     int w = ShownWeek + 1;
+    if (w > WeekCount(ShownDate.Year) && ShownDate.Year >= dates::LastYear)
+        return;
     if (w > WeekCount(ShownDate.Year)) {
         w = 1;
         opClick(nullptr);
@@ -475,7 +487,9 @@ void TForm1::NextSchoolDay()
     int y = ShownDate.Year, m = ShownDate.Month, d = ShownDate.Day;
     do {
         StepForward(y, m, d, MonthLength(y, m));
-    } while (dates::IsoWeekday(y, m, d) > 5);
+    } while (y <= dates::LastYear && dates::IsoWeekday(y, m, d) > 5);
+    if (y > dates::LastYear)
+        return;
     ShowSchoolDay(y, m, d);
 }
 
@@ -490,7 +504,9 @@ void TForm1::PrevSchoolDay()
             }
             d = MonthLength(y, m);
         }
-    } while (dates::IsoWeekday(y, m, d) > 5);
+    } while (y >= dates::FirstYear && dates::IsoWeekday(y, m, d) > 5);
+    if (y < dates::FirstYear)
+        return;
     ShowSchoolDay(y, m, d);
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/filesys.h"
 #include "platform/sysutils.h"
-#include "timetable/catalogue.h"
 #include "timetable/dates.h"
 #include "timetable/document.h"
 
@@ -161,7 +160,10 @@ SavePlan PlanSave(const PeriodTable& table, int pendingPeriodStart, int loadedPe
             plan.dropped = r - 1;
             break;
         }
-    if (plan.dropped < 0 && table.count >= MaxListedPeriods) {
+    // An append retires one when the list already holds more than the limit, an insert
+    // when it would then hold more.
+    const int after = table.count + (k == table.count ? 0 : 1);
+    if (plan.dropped < 0 && after > MaxListedPeriods) {
         plan.dropped = 0;
         plan.retiresOldest = true;
     }
@@ -189,29 +191,6 @@ SavePlan PlanSave(const PeriodTable& table, int pendingPeriodStart, int loadedPe
     plan.loadedPeriod = plan.target;
     plan.pendingPeriodStart = 0;
     return plan;
-}
-
-SaveFiles FilesOfSave(const PeriodTable& table, int pendingPeriodStart, int loadedPeriod,
-                      const SaveFlags& flags, const PeriodFolders& folders, const QString& notesFileName)
-{
-    SaveFiles files;
-    files.plan = PlanSave(table, pendingPeriodStart, loadedPeriod);
-    const QString list = folders.userFolder + PeriodListFileName();
-    if (flags.notesModified)
-        (flags.notesEmpty ? files.deleted : files.written).append(folders.userFolder + notesFileName);
-    if (flags.writeWholeTimetable)
-        files.written << folders.timetablePath << list;
-    if (files.plan.branch != SaveBranch::NoPeriodTable) {
-        for (const PeriodCopy& copy : files.plan.copies)
-            files.written.append(PeriodFilePath(table, copy.to, folders));
-        files.written.append(files.plan.target < 0
-                                 ? folders.timetablePath
-                                 : PeriodFilePath(files.plan.table, files.plan.target, folders));
-        if (files.plan.writeList)
-            files.written.append(list);
-    }
-    files.written.append(folders.userFolder + catalogue::CatalogueFileName());
-    return files;
 }
 
 bool CopyPeriodFile(const QString& from, const QString& to)
@@ -297,6 +276,9 @@ SaveOutcome SavePeriod(PeriodTable& table, int& loadedPeriod, int& pendingPeriod
 
     bool moved = false;
     for (const PeriodCopy& copy : plan.copies) {
+        // The main file keeps its lessons when the period taking its place has no file.
+        if (copy.to == 0 && !QFileInfo::exists(path(copy.from)))
+            continue;
         if (!CopyPeriodFile(path(copy.from), path(copy.to))) {
             outcome.copyFailed = true;
             if (moved)
@@ -319,17 +301,40 @@ SaveOutcome SavePeriod(PeriodTable& table, int& loadedPeriod, int& pendingPeriod
     try {
         documentLines.SaveToFile(target);
     } catch (const EFCreateError&) {
+        outcome.writeError = std::current_exception();
         if (moved)
             undoMoves();
-        throw;
+        return outcome;
     }
     outcome.documentWritten = true;
 
+    if (plan.writeList) {
+        try {
+            writeList(plan.table, periodList, folders);
+        } catch (const EFCreateError&) {
+            outcome.writeError = std::current_exception();
+            periodList.SetLines(PeriodListLines(old));
+            if (plan.target >= 0 && plan.target < old.count && plan.copies.isEmpty()) {
+                // Rewritten in place: the list on disk still leads every week to that file.
+                loadedPeriod = plan.loadedPeriod;
+                pendingPeriodStart = plan.pendingPeriodStart;
+                return outcome;
+            }
+            // A new period that the list does not name is no period: its file goes, the
+            // files moved for it go back.
+            outcome.documentWritten = false;
+            if (plan.target >= old.count)
+                ::DeleteFile(target);
+            else
+                content[plan.target] = -1;
+            if (moved || plan.target < old.count)
+                undoMoves();
+            return outcome;
+        }
+    }
     table = plan.table;
     loadedPeriod = plan.loadedPeriod;
     pendingPeriodStart = plan.pendingPeriodStart;
-    if (plan.writeList)
-        writeList(table, periodList, folders);
     return outcome;
 }
 

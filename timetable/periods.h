@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <exception>
+
 namespace periods {
 
 constexpr int MaxPeriods = 200;        // capacity of the table
@@ -95,28 +97,11 @@ struct SavePlan {
 // the loaded period. Pure: touches no file.
 SavePlan PlanSave(const PeriodTable& table, int pendingPeriodStart, int loadedPeriod);
 
-// The flags a save reads besides the period state.
-struct SaveFlags {
-    bool notesModified = false;        // NotesModified
-    bool notesEmpty = false;           // the notes memo's text is empty
-    bool writeWholeTimetable = false;  // WriteWholeTimetable (New, Save As)
-};
-
-// Every file a save touches, in the order it touches them: the week notes, the whole
-// timetable and its list, the renumbered period files, the document's target, the list,
-// and the lesson catalogue "fagl.txt".
-struct SaveFiles {
-    SavePlan plan;
-    QStringList written;
-    QStringList deleted;  // the week notes file when the notes were emptied
-};
-SaveFiles FilesOfSave(const PeriodTable& table, int pendingPeriodStart, int loadedPeriod,
-                      const SaveFlags& flags, const PeriodFolders& folders, const QString& notesFileName);
-
 struct SaveOutcome {
     SaveBranch branch = SaveBranch::LoadedPeriod;
-    bool documentWritten = false;
-    bool copyFailed = false;  // the caller reports "Copy file error!"
+    bool documentWritten = false;  // the document lies in the file it will be read back from
+    bool copyFailed = false;       // the caller reports "Copy file error!"
+    std::exception_ptr writeError; // a failed write (EFCreateError), for the caller to report
 };
 
 // The period step of a save: plans it, renumbers the period files, writes the document
@@ -125,9 +110,12 @@ struct SaveOutcome {
 // When a copy fails the save stops: the document is not written, the start stays pending,
 // and the files already moved are put back. What cannot be put back is settled: the list
 // is rewritten to name the files as they lie (a copied period then appears twice with the
-// same start; the next period added takes that place). A failed write of the document
-// throws EFCreateError after the same care. A period file rewritten in place
-// that no longer reads as a timetable is kept as its path + ".damaged" first.
+// same start; the next period added takes that place). A failed write of the document or
+// of the list is handed back in writeError after the same care; the table and the list
+// lines then name the files as they lie, and a new period the list could not take is
+// removed again. A period file rewritten in place that no longer reads as a timetable is
+// kept as its path + ".damaged" first. The main file is never removed: a retired period
+// whose successor has no file leaves the main file's lessons in its place.
 SaveOutcome SavePeriod(PeriodTable& table, int& loadedPeriod, int& pendingPeriodStart,
                        TStrings& periodList, const TStrings& documentLines,
                        const PeriodFolders& folders);

@@ -31,6 +31,19 @@ bool WaitFor(const std::function<bool()>& done, int ms)
     return true;
 }
 
+// Starts the program folder's plandor offscreen, with its registry and trace in root.
+void StartPlandor(QProcess& p, const QString& root, const QString& folder, const QStringList& args)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QUORVEL_REGISTRY"), root + QStringLiteral("/registry"));
+    env.insert(QStringLiteral("QUORVEL_TRACE_FORMS"), root + QStringLiteral("/trace"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(root);
+    p.start(folder + QStringLiteral("plandor"), args);
+}
+
 TEST(PlandorProcess, ComesUpAndClosesAsAtLogOffOnSigterm)
 {
     QTemporaryDir dir;
@@ -44,14 +57,7 @@ TEST(PlandorProcess, ComesUpAndClosesAsAtLogOffOnSigterm)
     const QString trace = dir.path() + QStringLiteral("/trace");
 
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QUORVEL_REGISTRY"), dir.path() + QStringLiteral("/registry"));
-    env.insert(QStringLiteral("QUORVEL_TRACE_FORMS"), trace);
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir.path());
-    p.start(folder + QStringLiteral("plandor"), {});
+    StartPlandor(p, dir.path(), folder, {});
     ASSERT_TRUE(p.waitForStarted(10000));
 
     ASSERT_TRUE(WaitFor([&] { return TraceLines(trace).contains(QStringLiteral("FormShow")); }, 30000))
@@ -92,14 +98,7 @@ TEST(PlandorProcess, DamagedTimetableOnTheCommandLineLeavesTheLayoutFree)
     const QString trace = dir.path() + QStringLiteral("/trace");
 
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QUORVEL_REGISTRY"), dir.path() + QStringLiteral("/registry"));
-    env.insert(QStringLiteral("QUORVEL_TRACE_FORMS"), trace);
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir.path());
-    p.start(folder + QStringLiteral("plandor"), {QStringLiteral("Bad")});
+    StartPlandor(p, dir.path(), folder, {QStringLiteral("Bad")});
     ASSERT_TRUE(p.waitForStarted(10000));
 
     ASSERT_TRUE(WaitFor([&] { return !TraceLines(trace).isEmpty(); }, 30000)) << p.readAllStandardError().toStdString();

@@ -214,14 +214,18 @@ void writeList(const PeriodTable& table, TStrings& periodList, const PeriodFolde
     periodList.SaveToFile(folders.userFolder + PeriodListFileName());
 }
 
+// What a period file holds while a save runs: an old period's index, or one of these.
+constexpr int NoContent = -1;
+constexpr int NewContent = -2;  // the document of this save, starting at its pending start
+
 // After some copies of a renumbering: the table that names the files as they now lie.
-// content[f] is the old period whose content file f holds, -1 for none.
-PeriodTable tableOfFiles(const PeriodTable& old, const QVector<int>& content)
+// content[f] is the old period whose content file f holds.
+PeriodTable tableOfFiles(const PeriodTable& old, const QVector<int>& content, int newStart)
 {
     QVector<int> sources;
-    for (int f = 0; f < content.size() && content[f] >= 0 && f < MaxPeriods; ++f)
-        sources.append(content[f]);
-    return tableFrom(old, sources, 0);
+    for (int f = 0; f < content.size() && content[f] != NoContent && f < MaxPeriods; ++f)
+        sources.append(content[f] == NewContent ? -1 : content[f]);
+    return tableFrom(old, sources, newStart);
 }
 
 int lastIndexOf(const QVector<int>& content, int period)
@@ -245,7 +249,7 @@ SaveOutcome SavePeriod(PeriodTable& table, int& loadedPeriod, int& pendingPeriod
         return outcome;
 
     const PeriodTable old = table;
-    QVector<int> content(std::max(old.count, plan.table.count) + 1, -1);
+    QVector<int> content(std::max(old.count, plan.table.count) + 1, NoContent);
     for (int f = 0; f < old.count; ++f)
         content[f] = f;
     auto path = [&](int f) { return PeriodFilePath(old, f, folders); };
@@ -270,7 +274,7 @@ SaveOutcome SavePeriod(PeriodTable& table, int& loadedPeriod, int& pendingPeriod
             return;
         }
         loadedPeriod = loadedPeriod >= 0 ? lastIndexOf(content, loadedPeriod) : loadedPeriod;
-        table = tableOfFiles(old, content);
+        table = tableOfFiles(old, content, pendingPeriodStart);
         writeList(table, periodList, folders);
     };
 
@@ -326,9 +330,13 @@ SaveOutcome SavePeriod(PeriodTable& table, int& loadedPeriod, int& pendingPeriod
             if (plan.target >= old.count)
                 ::DeleteFile(target);
             else
-                content[plan.target] = -1;
-            if (moved || plan.target < old.count)
-                undoMoves();
+                content[plan.target] = NewContent;
+            try {
+                if (moved || plan.target < old.count)
+                    undoMoves();
+            } catch (const EFCreateError&) {
+                // Settled in memory; the list stays unwritable, as reported.
+            }
             return outcome;
         }
     }

@@ -382,6 +382,28 @@ TEST(SavePeriod, ListThatCannotBeWrittenLeavesNoNewPeriodAndNoMovedFile)
     }
 }
 
+TEST(SavePeriod, ListThatCannotBeWrittenAfterARetirementLeavesTheTableNamingTheFiles)
+{
+    // An insert into a full list retires the oldest period, which cannot be put back when
+    // the list then fails: the table names every file as it lies, the new period included.
+    TeamFolder team(weeklyStarts(80));
+    const QString list = team.folders.userFolder + "fratil.dfd";
+    ASSERT_TRUE(QFile::remove(list));
+    ASSERT_TRUE(QDir().mkpath(list + "/inside"));
+    team.loaded = 40;
+    const SaveOutcome out = team.save(1283, "edit");  // between 1280 and 1287
+    EXPECT_TRUE(out.writeError);
+    EXPECT_EQ(team.table.count, 80);
+    for (int i = 0; i < team.table.count; ++i) {
+        const QByteArray content = readBytes(team.file(i));
+        if (team.table.start[i] == 1283)
+            EXPECT_EQ(content, "edit\r\n") << i;
+        else
+            EXPECT_EQ(content, "P" + QByteArray::number(team.table.start[i]) + "\r\n") << i;
+    }
+    EXPECT_EQ(team.list.Lines(), PeriodListLines(team.table));
+}
+
 TEST(SavePeriod, UnreadableListOrDamagedTargetLosesNothing)
 {
     TeamFolder team({100, 200});

@@ -1032,10 +1032,12 @@ TListBox::TListBox(TComponent* owner) : TWinControl(owner, new QListWidget)
     l->setSelectionMode(QAbstractItemView::SingleSelection);
     l->setFocusPolicy(Qt::StrongFocus);
     SetTabStop(true);
-    // A click on an entry, or a move of the selection by the keyboard, is a click.
+    // A click on an entry, or a move of the selection by the keyboard, is a click. The
+    // current row that the list takes with the focus selects nothing and is none.
     clickOn(this, l, &QListWidget::itemClicked);
-    QObject::connect(l, &QListWidget::currentRowChanged, l, [this](int) {
-        if (QApplication::mouseButtons() == Qt::NoButton && list()->hasFocus() && AcceptsEvents(this))
+    QObject::connect(l, &QListWidget::itemSelectionChanged, l, [this] {
+        if (QApplication::mouseButtons() == Qt::NoButton && list()->hasFocus() && AcceptsEvents(this)
+            && !list()->selectedItems().isEmpty())
             Application->CallHandler([this] { Click(); });
     });
     SetColor(clWindow);

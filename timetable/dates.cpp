@@ -39,6 +39,11 @@ int IsoWeekday(int dayOfWeek) { return dayOfWeek == 1 ? 7 : dayOfWeek - 1; }
 
 int IsoWeekday(int y, int m, int d) { return IsoWeekday(DayOfWeek(y, m, d)); }
 
+int ColumnOffset(int isoWeekday, bool sundayFirst, int column)
+{
+    return isoWeekday == 7 && sundayFirst ? column : column - isoWeekday;
+}
+
 int DayOfYear(int y, int m, int d)
 {
     int doy = d;

@@ -8,6 +8,10 @@
 
 namespace dates {
 
+// The years the window and the date picker move within; a step beyond them stays put.
+constexpr int FirstYear = 1;
+constexpr int LastYear = 9999;
+
 // Gregorian rule.
 bool LeapYear(int y);
 
@@ -21,6 +25,10 @@ int DayOfWeek(int y, int m, int d);
 // 1 = Monday .. 7 = Sunday, from a day of week as DayOfWeek gives it.
 int IsoWeekday(int dayOfWeek);
 int IsoWeekday(int y, int m, int d);
+
+// Days from a shown date (ISO weekday 1..7) to the date of day column 1..5: the Monday..
+// Friday of its week, which for a Sunday under the Sunday-first rule is the week after it.
+int ColumnOffset(int isoWeekday, bool sundayFirst, int column);
 
 // 1 January = 1.
 int DayOfYear(int y, int m, int d);

@@ -12,8 +12,8 @@ TForm9* Form9 = nullptr;
 namespace {
 
 // The years the calendar can show; the steppers stop at either end.
-constexpr int FirstYear = 1;
-constexpr int LastYear = 9999;
+using dates::FirstYear;
+using dates::LastYear;
 
 // Entry 13 + m (long) or 25 + m (short) of the main window's names; the locale's while
 // there is no main window.

@@ -258,6 +258,9 @@ public:
     void ComputeWeekStart();
     void LoadPeriodForDate();
     void Save1Click(TObject* Sender);
+    // After a failed save: the document, grid and class as the period was read (the lines
+    // given), nothing pending.
+    void ShowSavedDocument(const QStringList& lines);
     void LoadWeekNotes();
     void NotesChange(TObject* Sender);
     int FindCatalogueEntry(const QString& subject);
@@ -320,6 +323,9 @@ private:
     void FreeRunTimeControls();
 
     // Shared steps of the handlers (hovedform_files.cpp).
+    // Makes the user folder of a new timetable with its one-line period list; throws the
+    // file error, before anything else changes, when they cannot be made.
+    void MakeUserFolder(const QString& name);
     // With no timetable open, Save As runs in place of the handler; true when it did.
     bool SaveAsWhenUntitled(TObject* Sender);
     // The lesson dialog for a new lesson, room and teacher blank; true when it was confirmed.

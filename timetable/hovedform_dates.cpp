@@ -197,7 +197,9 @@ void TForm1::ShowWeekDays(int y, int m, int d)
             if (cm != before)
                 ++record;
         }
-        const int ciso = dates::IsoWeekday(cy, cm, cd);
+        // Counted along, not looked up: the weekend around the first and last years lies
+        // outside the calendar.
+        const int ciso = (iso - 1 - firstOffset + i + 7) % 7 + 1;
         if (ciso > 5)
             continue;
         Column& c = cols[ciso - 1];
@@ -323,7 +325,7 @@ void TForm1::GoToWeek(int w)
         StepForward(y, m, d, MonthLength(y, m));
         if (y > lastYear)
             return;
-        if (WeekNumber(y, m, d) == w)
+        if (y >= dates::FirstYear && WeekNumber(y, m, d) == w)
             break;
     }
     ShownDate.Year = static_cast<unsigned short>(y);
@@ -338,6 +340,8 @@ namespace {
 void StepYear(TForm1* form, int delta)
 {
     TShownDate& sd = form->ShownDate;
+    if (sd.Year + delta < dates::FirstYear || sd.Year + delta > dates::LastYear)
+        return;
     sd.Year = static_cast<unsigned short>(sd.Year + delta);
     if (sd.Month == 2 && sd.Day == 29 && !form->LeapYear(sd.Year))
         sd.Day = 28;
@@ -353,6 +357,8 @@ void TForm1::opClick(TObject* /*Sender*/) { StepYear(this, +1); }
 
 void TForm1::mdnedClick(TObject* /*Sender*/)
 {
+    if (ShownDate.Month <= 1 && ShownDate.Year <= dates::FirstYear)
+        return;
     if (ShownDate.Month <= 1) {
         ShownDate.Month = 12;
         --ShownDate.Year;
@@ -366,6 +372,8 @@ void TForm1::mdnedClick(TObject* /*Sender*/)
 
 void TForm1::mdopClick(TObject* /*Sender*/)
 {
+    if (ShownDate.Month >= 12 && ShownDate.Year >= dates::LastYear)
+        return;
     if (ShownDate.Month >= 12) {
         ShownDate.Month = 1;
         ++ShownDate.Year;
@@ -388,6 +396,8 @@ void TForm1::BitBtn3Click(TObject* /*Sender*/)
 void TForm1::WeekBack()
 {
     int w = ShownWeek - 1;
+    if (ShownWeek <= 1 && ShownDate.Year <= dates::FirstYear)
+        return;
     if (ShownWeek <= 1) {
         // Week 1 goes to the last week of the previous year; the days before week 1 lie in
         // that last week already, so they go to the one before it.
@@ -400,6 +410,8 @@ void TForm1::WeekBack()
 void TForm1::WeekForward()
 {
     int w = ShownWeek + 1;
+    if (w > WeekCount(ShownDate.Year) && ShownDate.Year >= dates::LastYear)
+        return;
     if (w > WeekCount(ShownDate.Year)) {
         w = 1;
         opClick(nullptr);
@@ -456,7 +468,9 @@ void TForm1::NextSchoolDay()
     int y = ShownDate.Year, m = ShownDate.Month, d = ShownDate.Day;
     do {
         StepForward(y, m, d, MonthLength(y, m));
-    } while (dates::IsoWeekday(y, m, d) > 5);
+    } while (y <= dates::LastYear && dates::IsoWeekday(y, m, d) > 5);
+    if (y > dates::LastYear)
+        return;
     ShowSchoolDay(y, m, d);
 }
 
@@ -471,7 +485,9 @@ void TForm1::PrevSchoolDay()
             }
             d = MonthLength(y, m);
         }
-    } while (dates::IsoWeekday(y, m, d) > 5);
+    } while (y >= dates::FirstYear && dates::IsoWeekday(y, m, d) > 5);
+    if (y < dates::FirstYear)
+        return;
     ShowSchoolDay(y, m, d);
 }
 

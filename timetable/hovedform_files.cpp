@@ -83,6 +83,7 @@ void TForm1::opretskemaClick(TObject*)
         OpenTimetable(mainFile);
         return;
     }
+    MakeUserFolder(name);
 
     // One period from the Monday of the shown week.
     Memo3.Clear();
@@ -99,11 +100,7 @@ void TForm1::opretskemaClick(TObject*)
     TimetableOpen = true;
     WeekFilesActive = true;
     SetCaption(name + TimetableExt);
-    CreateDir(ProgramFolder + name);
     UserFolder = ProgramFolder + name + QLatin1Char('/');
-    // A folder left from an earlier timetable of that name may still hold its period
-    // list; the new timetable's list takes its place before anything reads it.
-    Memo3.SaveToFile(UserFolder + periods::PeriodListFileName());
     WriteWholeTimetable = true;
     LoadedPeriod = -1;
 
@@ -138,8 +135,9 @@ void TForm1::Open1Click(TObject*)
             return;
         const QString path = OpenDialog1->FileName;
         // Periods, the user folder and the tray all look for the timetable in the
-        // program folder, so it is opened only from there.
-        if (!SameFolder(ExtractFilePath(path), ProgramFolder)) {
+        // program folder, so only a timetable file of that folder is opened: the
+        // programs and data files beside it are no timetables.
+        if (!SameFolder(ExtractFilePath(path), ProgramFolder) || !ExtractFileName(path).endsWith(TimetableExt)) {
             ShowMessage(MustBeSavedInText + ProgramFolder);
             continue;
         }
@@ -158,8 +156,8 @@ void TForm1::OpenTimetable(const QString& path)
     // Only a timetable file of the program folder whose name is a user name: any other
     // path would make a user folder outside the program folder.
     const QString fileName = ExtractFileName(path);
-    if (!SameFolder(ExtractFilePath(path), ProgramFolder) || !IsUserName(UserNameOf(fileName))
-        || !FilePresent(path))
+    if (!SameFolder(ExtractFilePath(path), ProgramFolder) || !fileName.endsWith(TimetableExt)
+        || !IsUserName(UserNameOf(fileName)) || !FilePresent(path))
         return;
 
     // A period list that cannot be read is reported before anything changes, so the
@@ -224,9 +222,9 @@ void TForm1::SaveAs1Click(TObject*)
 
         // Saved as New makes a timetable: the blank week, one period from the Monday of
         // the shown week; then it is opened, so it reads back as it was written.
+        MakeUserFolder(name);
         TimetablePath = path;
         SetCaption(fileName);
-        CreateDir(ProgramFolder + name);
         UserFolder = ProgramFolder + name + QLatin1Char('/');
         Memo3.Clear();
         ClearPeriodTable();
@@ -242,6 +240,17 @@ void TForm1::SaveAs1Click(TObject*)
         OpenTimetable(path);
         return;
     }
+}
+
+void TForm1::MakeUserFolder(const QString& name)
+{
+    CreateDir(ProgramFolder + name);
+    // A folder left from an earlier timetable of that name may still hold its period
+    // list; the new one takes its place before anything reads it. When the folder cannot
+    // be made this write reports it, before the window changes.
+    TStringList list;
+    list.Add(IntToStr(periods::WeekStartDayNumber(ShownDate.Year, ShownDate.Month, ShownDate.Day)));
+    list.SaveToFile(ProgramFolder + name + QLatin1Char('/') + periods::PeriodListFileName());
 }
 
 // ---- Lesson editing ------------------------------------------------------------------------
@@ -491,10 +500,7 @@ int ColumnDayNumber(const TShownDate& shown, bool sundayFirst, int column)
     const int dayNumber = dates::DayNumber(shown.Year, shown.Month, shown.Day);
     if (dayNumber < 0)
         return -1;
-    const int weekday = dates::IsoWeekday(shown.Year, shown.Month, shown.Day);  // 1 Monday .. 7 Sunday
-    if (weekday == 7 && sundayFirst)
-        return dayNumber + column;
-    return reminders::LessonDayNumber(dayNumber, weekday, column);
+    return dayNumber + dates::ColumnOffset(dates::IsoWeekday(shown.Year, shown.Month, shown.Day), sundayFirst, column);
 }
 
 }  // namespace
@@ -546,13 +552,15 @@ void TForm1::LoadWeekFiles()
 
     if (!document::LoadLinesIfPresent(UserFolder + WeekFileName(ShownDate.Year, ShownWeek), Memo2))
         Memo2.Clear();
-    periods::LoadPeriodList(UserFolder, Memo3);
-    // A list that cannot be read ends here with its error; the lists keep their week.
-    BuildPeriodTable();
-
+    // The lists take the shown week first, so that a period list that cannot be read
+    // leaves no other week's homework to be saved under this week's name.
     ClearLessonLists();
     // A damaged record and what follows it are left out; the records before it count.
     homework::ParseWeekFile(Memo2.Lines(), *WeekHomework);
+
+    periods::LoadPeriodList(UserFolder, Memo3);
+    // A list that cannot be read ends here with its error.
+    BuildPeriodTable();
 }
 
 void TForm1::ClearLessonLists()

@@ -50,7 +50,14 @@ void TForm1::nyhelligdagClick(TObject*)
         ShowMessage(OlderThan1970Text);
         return;
     }
-    AddHolidayRange(b - a);
+    // A range stopped by a month file leaves the months before it written: the views are
+    // redrawn from the files either way.
+    try {
+        AddHolidayRange(b - a);
+    } catch (...) {
+        ShowDay(ShownDate.Day);
+        throw;
+    }
     ShowDay(ShownDate.Day);
 }
 

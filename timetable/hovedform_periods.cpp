@@ -11,6 +11,8 @@
 #include "timetable/periods.h"
 #include "timetable/weeknotes.h"
 
+#include <QDate>
+
 namespace {
 
 // Sets a flag for a scope and gives it back its value afterwards, also when a file
@@ -136,18 +138,17 @@ void TForm1::SelectLessonDate()
     const int c = SelectedCell.Col;
     if (c < 1 || c > document::DayCount)
         return;
-    const int day = StrToInt(DayNumberLabels[c - 1]->Caption().trimmed());
-    const int year = StrToInt(YearLabels[c - 1]->Caption().trimmed());
-    // A header whose month name matches none keeps the shown month.
-    int month = ShownDate.Month;
-    const QString monthName = MonthLabels[c - 1]->Caption();
-    for (int m = 1; m <= 12; ++m)
-        if (DayMonthNames[25 + m] == monthName)
-            month = m;
-    ShownDate.Year = static_cast<unsigned short>(year);
-    ShownDate.Month = static_cast<unsigned short>(month);
-    ShownDate.Day = static_cast<unsigned short>(day);
-    ShowDay(day);
+    // The date the column's header shows, from the shown date itself: the header's month
+    // name may be one that a names file gives to two months.
+    const QDate shown(ShownDate.Year, ShownDate.Month, ShownDate.Day);
+    const QDate date = shown.addDays(dates::ColumnOffset(dates::IsoWeekday(shown.year(), shown.month(), shown.day()),
+                                                        SundayFirst, c));
+    if (!date.isValid() || date.year() < 1)
+        return;
+    ShownDate.Year = static_cast<unsigned short>(date.year());
+    ShownDate.Month = static_cast<unsigned short>(date.month());
+    ShownDate.Day = static_cast<unsigned short>(date.day());
+    ShowDay(date.day());
 }
 
 void TForm1::ShowLessonDetails(int column, int row)
@@ -240,12 +241,10 @@ void TForm1::Save1Click(TObject*)
     SaveAs1->SetEnabled(false);
     BitBtn2->SetEnabled(false);
 
-    // A change that did not reach its file stays marked, so Save can take it again.
-    auto keepPending = [this] {
-        TimetableModified = true;
-        Save1->SetEnabled(true);
-        BitBtn2->SetEnabled(true);
-    };
+    // The lines the shown period was read from. A save that fails puts the window back on
+    // them and keeps no week start, so no later save, in another week or another
+    // timetable, carries out what this one could not.
+    const QStringList shownLines = Memo1.Lines();
 
     periods::SaveOutcome outcome;
     try {
@@ -261,24 +260,52 @@ void TForm1::Save1Click(TObject*)
             WriteWholeTimetable = false;
         }
 
+        // A list that could not be read at the last date change is read again, so an edit
+        // that needs the periods reports it instead of writing nothing.
+        if (PendingPeriodStart > 0 && frada.count == 0) {
+            periods::LoadPeriodList(UserFolder, Memo3);
+            BuildPeriodTable();
+        }
+
         TimetableToLines();
         const periods::PeriodFolders folders{ProgramFolder, UserFolder, TimetablePath};
         outcome = periods::SavePeriod(frada, LoadedPeriod, PendingPeriodStart, Memo3, Memo1, folders);
     } catch (...) {
-        keepPending();
+        ShowSavedDocument(shownLines);
         throw;
     }
+    if (!outcome.documentWritten)
+        ShowSavedDocument(shownLines);
     if (outcome.copyFailed) {
         Application->MessageBox(CopyFileErrorText, Application->Title(), MB_OK);
-        keepPending();
         return;
     }
-    if (!outcome.documentWritten) {
-        keepPending();
+    if (outcome.writeError)
+        std::rethrow_exception(outcome.writeError);
+    if (!outcome.documentWritten)
         return;
-    }
 
     UpdateLessonCatalogue();
+}
+
+void TForm1::ShowSavedDocument(const QStringList& lines)
+{
+    PendingPeriodStart = 0;
+    Memo1.SetLines(lines);
+    document::ClearDayRecords(DayRecords);
+    try {
+        LinesToTimetable();
+    } catch (const EConvertError&) {
+        // A damaged period file reads as far as it goes, as when it was loaded.
+    }
+    FillLessonGrid();
+    SchoolClassName = document::ClassNameFromLines(Memo1);
+    Panel1->SetCaption(SchoolClassName);
+    for (int d = 0; d < document::DayCount; ++d)
+        for (int r = 0; r < document::SlotCount; ++r)
+            if (LessonPanels[d][r] && LessonPanels[d][r] == SelectedLessonPanel
+                && !SelectedLessonPanel->Caption().isEmpty())
+                ShowLessonDetails(d + 1, r);
 }
 
 // ---- Week notes ----------------------------------------------------------------------------

@@ -64,7 +64,13 @@ void TForm1::FormShow(TObject*)
     QStringList arguments;
     for (int i = 1; i <= ParamCount(); ++i)
         arguments << ParamStr(i);
-    OpenTimetableFromArguments(arguments);
+    // The layout freeze ends also when the named timetable cannot be read.
+    try {
+        OpenTimetableFromArguments(arguments);
+    } catch (...) {
+        ClosingPhase = false;
+        throw;
+    }
 
     ClosingPhase = false;
 }

@@ -2,7 +2,6 @@
 
 #include "platform/filesys.h"
 #include "platform/sysutils.h"
-#include "timetable/catalogue.h"
 #include "timetable/dates.h"
 #include "timetable/document.h"
 #include "timetable/renumber.h"
@@ -162,7 +161,10 @@ SavePlan PlanSave(const PeriodTable& table, int pendingPeriodStart, int loadedPe
             plan.dropped = r - 1;
             break;
         }
-    if (plan.dropped < 0 && table.count >= MaxListedPeriods) {
+    // An append retires one when the list already holds more than the limit, an insert
+    // when it would then hold more.
+    const int after = table.count + (k == table.count ? 0 : 1);
+    if (plan.dropped < 0 && after > MaxListedPeriods) {
         plan.dropped = 0;
         plan.retiresOldest = true;
     }
@@ -192,28 +194,6 @@ SavePlan PlanSave(const PeriodTable& table, int pendingPeriodStart, int loadedPe
     return plan;
 }
 
-SaveFiles FilesOfSave(const PeriodTable& table, int pendingPeriodStart, int loadedPeriod,
-                      const SaveFlags& flags, const PeriodFolders& folders, const QString& notesFileName)
-{
-    SaveFiles files;
-    files.plan = PlanSave(table, pendingPeriodStart, loadedPeriod);
-    const QString list = folders.userFolder + PeriodListFileName();
-    if (flags.notesModified)
-        (flags.notesEmpty ? files.deleted : files.written).append(folders.userFolder + notesFileName);
-    if (flags.writeWholeTimetable)
-        files.written << folders.timetablePath << list;
-    if (files.plan.branch != SaveBranch::NoPeriodTable) {
-        for (const PeriodCopy& copy : files.plan.copies)
-            files.written.append(PeriodFilePath(table, copy.to, folders));
-        files.written.append(files.plan.target < 0
-                                 ? folders.timetablePath
-                                 : PeriodFilePath(files.plan.table, files.plan.target, folders));
-        if (files.plan.writeList)
-            files.written.append(list);
-    }
-    files.written.append(folders.userFolder + catalogue::CatalogueFileName());
-    return files;
-}
 
 void LoadPeriodList(const QString& userFolder, TStrings& list)
 {
@@ -242,45 +222,66 @@ SaveOutcome SavePeriod(PeriodTable& table, int& loadedPeriod, int& pendingPeriod
     if (plan.branch == SaveBranch::NoPeriodTable)
         return outcome;
 
-    // A renumbering that a stop left unfinished is finished first, or it would later
-    // undo this save.
-    const QString listPath = folders.userFolder + PeriodListFileName();
-    if (!RecoverPeriodFiles(folders.userFolder))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\".").arg(listPath));
+    try {
+        // A renumbering that a stop left unfinished is finished first, or it would later
+        // undo this save.
+        const QString listPath = folders.userFolder + PeriodListFileName();
+        if (!RecoverPeriodFiles(folders.userFolder))
+            throw EFCreateError(QStringLiteral("Cannot create file \"%1\".").arg(listPath));
 
-    const QString target = plan.target < 0 ? folders.timetablePath
-                                           : PeriodFilePath(plan.table, plan.target, folders);
-    if (plan.branch == SaveBranch::Append || plan.branch == SaveBranch::Insert) {
-        QVector<PeriodFileChange> changes;
-        for (const PeriodCopy& copy : plan.copies)
-            changes.append({PeriodFilePath(table, copy.to, folders), PeriodFilePath(table, copy.from, folders), {}});
-        changes.append({target, QString(), documentLines.Lines()});
-        if (CommitPeriodFiles(folders.userFolder, table.fileName[0], changes, PeriodListLines(plan.table))
-            == RenumberResult::CopyFailed) {
-            outcome.copyFailed = true;
+        const QString target = plan.target < 0 ? folders.timetablePath
+                                               : PeriodFilePath(plan.table, plan.target, folders);
+        if (plan.branch == SaveBranch::Append || plan.branch == SaveBranch::Insert) {
+            QVector<PeriodFileChange> changes;
+            for (const PeriodCopy& copy : plan.copies) {
+                const QString from = PeriodFilePath(table, copy.from, folders);
+                // The main file keeps its lessons when the period taking its place has no file.
+                if (copy.to == 0 && !QFileInfo::exists(from))
+                    continue;
+                changes.append({PeriodFilePath(table, copy.to, folders), from, {}});
+            }
+            changes.append({target, QString(), documentLines.Lines()});
+            if (CommitPeriodFiles(folders.userFolder, table.fileName[0], changes, PeriodListLines(plan.table))
+                == RenumberResult::CopyFailed) {
+                outcome.copyFailed = true;
+                return outcome;
+            }
+            outcome.documentWritten = true;
+            table = plan.table;
+            loadedPeriod = plan.loadedPeriod;
+            pendingPeriodStart = plan.pendingPeriodStart;
+            periodList.SetLines(PeriodListLines(table));
             return outcome;
         }
+
+        // Rewriting a period file in place: one that no longer reads as a timetable is kept
+        // aside first.
+        TStringList current;
+        if (document::LoadLinesIfPresent(target, current) && !document::ReadsAsTimetable(current))
+            document::KeepDamagedCopy(target);
+        documentLines.SaveToFile(target);
         outcome.documentWritten = true;
-        table = plan.table;
-        loadedPeriod = plan.loadedPeriod;
-        pendingPeriodStart = plan.pendingPeriodStart;
-        periodList.SetLines(PeriodListLines(table));
+    } catch (const EFCreateError&) {
+        outcome.writeError = std::current_exception();
         return outcome;
     }
 
-    // Rewriting a period file in place: one that no longer reads as a timetable is kept
-    // aside first.
-    TStringList current;
-    if (document::LoadLinesIfPresent(target, current) && !document::ReadsAsTimetable(current))
-        document::KeepDamagedCopy(target);
-    documentLines.SaveToFile(target);
-    outcome.documentWritten = true;
-
+    if (plan.writeList) {
+        try {
+            writeList(plan.table, periodList, folders);
+        } catch (const EFCreateError&) {
+            // The file was rewritten in place and the list on disk still leads every week
+            // to it: memory keeps the table as the disk has it.
+            outcome.writeError = std::current_exception();
+            periodList.SetLines(PeriodListLines(table));
+            loadedPeriod = plan.loadedPeriod;
+            pendingPeriodStart = plan.pendingPeriodStart;
+            return outcome;
+        }
+    }
     table = plan.table;
     loadedPeriod = plan.loadedPeriod;
     pendingPeriodStart = plan.pendingPeriodStart;
-    if (plan.writeList)
-        writeList(table, periodList, folders);
     return outcome;
 }
 

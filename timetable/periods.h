@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <exception>
+
 namespace periods {
 
 constexpr int MaxPeriods = 200;        // capacity of the table
@@ -95,38 +97,22 @@ struct SavePlan {
 // the loaded period. Pure: touches no file.
 SavePlan PlanSave(const PeriodTable& table, int pendingPeriodStart, int loadedPeriod);
 
-// The flags a save reads besides the period state.
-struct SaveFlags {
-    bool notesModified = false;        // NotesModified
-    bool notesEmpty = false;           // the notes memo's text is empty
-    bool writeWholeTimetable = false;  // WriteWholeTimetable (New, Save As)
-};
-
-// Every file a save touches, in the order it touches them: the week notes, the whole
-// timetable and its list, the renumbered period files, the document's target, the list,
-// and the lesson catalogue "fagl.txt".
-struct SaveFiles {
-    SavePlan plan;
-    QStringList written;
-    QStringList deleted;  // the week notes file when the notes were emptied
-};
-SaveFiles FilesOfSave(const PeriodTable& table, int pendingPeriodStart, int loadedPeriod,
-                      const SaveFlags& flags, const PeriodFolders& folders, const QString& notesFileName);
-
 struct SaveOutcome {
     SaveBranch branch = SaveBranch::LoadedPeriod;
-    bool documentWritten = false;
-    bool copyFailed = false;  // the caller reports "Copy file error!"
+    bool documentWritten = false;  // the document lies in the file it will be read back from
+    bool copyFailed = false;       // the caller reports "Copy file error!"
+    std::exception_ptr writeError; // a failed write (EFCreateError), for the caller to report
 };
 
 // The period step of a save: plans it, writes the document lines to the target and the
 // period list to the user folder, and updates the table, LoadedPeriod, PendingPeriodStart
 // and the list lines. An append or insert (with its renumbering) is one step with one
 // commit point (see renumber.h): a stop or a failure before it leaves every file as it
-// was, after it the next reading finishes it. When a copy fails nothing changes and the
-// start stays pending; a failed write throws EFCreateError with the files as they were.
-// A period file rewritten in place that no longer reads as a timetable is kept as its
-// path + ".damaged" first.
+// was, after it the next reading finishes it. When a copy fails nothing changes. A failed
+// write is handed back in writeError; the table and the list lines then name the files as
+// they lie. A period file rewritten in place that no longer reads as a timetable is kept
+// as its path + ".damaged" first. The main file is never removed: a retired period whose
+// successor has no file leaves the main file's lessons in its place.
 SaveOutcome SavePeriod(PeriodTable& table, int& loadedPeriod, int& pendingPeriodStart,
                        TStrings& periodList, const TStrings& documentLines,
                        const PeriodFolders& folders);

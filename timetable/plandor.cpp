@@ -33,9 +33,16 @@ void TraceMainFormEvents()
         if (f.open(QIODevice::WriteOnly | QIODevice::Append))
             f.write(QByteArray(event) + '\n');
     };
+    // A start that stops on a damaged timetable is noted too, with the layout still frozen
+    // when it is.
     TNotifyEvent show = Form1->OnShow;
     Form1->OnShow = [show, note](TObject* s) {
-        show(s);
+        try {
+            show(s);
+        } catch (...) {
+            note(Form1->ClosingPhase ? "FormShow stopped, layout frozen" : "FormShow stopped");
+            throw;
+        }
         note("FormShow");
     };
     TCloseQueryEvent query = Form1->OnCloseQuery;

@@ -18,12 +18,6 @@ struct ReminderRecord {
     QString path;
 };
 
-// The day of the column c (1..5) of the shown week, from the shown date's day number and column.
-inline int LessonDayNumber(int shownDayNumber, int shownColumn, int column)
-{
-    return shownDayNumber + (column - shownColumn);
-}
-
 // Drops the leading records older than today, then inserts the record after the last
 // record with an earlier day (at the start when there is none), unless an equal record is
 // there. Returns true when the record was inserted.

@@ -203,6 +203,8 @@ RenumberResult CommitPeriodFiles(const QString& userFolder, const QString& mainF
     for (const PeriodFileChange& change : changes)
         if (change.copyFrom.isEmpty() && !replaceable(change.path))
             throw EFCreateError(QStringLiteral("Cannot create file \"%1\".").arg(change.path));
+    if (!replaceable(userFolder + kListName))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\".").arg(userFolder + kListName));
     try {
         // The fresh list first: it marks the fresh files until they are all gone.
         TStringList(newList).SaveToFile(userFolder + kListName + kStaged);

@@ -244,6 +244,33 @@ TEST_F(Lists, ListBoxItemsSelectionAndClicks)
     EXPECT_EQ(list->Items().Lines(), (QStringList{"Al", "Ann", "Bo"}));
 }
 
+TEST_F(Lists, FocusThatMarksAnEntryCurrentIsNoClick)
+{
+    TListBox* list = make<TListBox>();
+    list->Items().Add("Ann");
+    list->Items().Add("Bo");
+    int clicks = 0;
+    list->OnClick = [&](TObject*) { ++clicks; };
+    show();
+    // No button held from an earlier test's double click.
+    QWidget* viewport = static_cast<QListWidget*>(list->Widget())->viewport();
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(1, viewport->height() - 1));
+    ASSERT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+    for (Qt::FocusReason reason : {Qt::TabFocusReason, Qt::ActiveWindowFocusReason, Qt::OtherFocusReason}) {
+        list->Widget()->clearFocus();
+        list->Widget()->setFocus(reason);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(list->Widget()->hasFocus());
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(list->ItemIndex(), -1);
+
+    // A move by the keyboard selects and is a click.
+    QTest::keyClick(list->Widget(), Qt::Key_Down);
+    EXPECT_NE(list->ItemIndex(), -1);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(Lists, ComboBoxChangesOnlyByTheUserFireOnChange)
 {
     TComboBox* combo = make<TComboBox>();

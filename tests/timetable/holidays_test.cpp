@@ -317,6 +317,27 @@ TEST_F(HolidaysTest, DamagedMonthFilesNeitherStopTheViewsNorSpreadToOtherMonths)
     EXPECT_EQ(FileLines("a200501.dfg"), (QStringList{"3", "no colour"}));
 }
 
+// A range that a month file stops still redraws the shown day from the files, so its
+// holiday shows and can be deleted.
+TEST_F(HolidaysTest, RangeStoppedByAMonthFileRedrawsTheShownDay)
+{
+    AnswerMessages(IDOK);
+    ASSERT_TRUE(QDir().mkpath(PathOf("a200501.dfg/inside")));  // January cannot be written
+    ShowDate(QDate(2004, 12, 22));
+    Application->CallHandler([&] { NewHoliday(QDate(2004, 12, 20), QDate(2005, 1, 4), "Christmas", Red); });
+    EXPECT_EQ(Messages(MessageKind::Exception).size(), 1u);
+    EXPECT_EQ(FileLines("a200412.dfg")->size(), 30u);  // ten school days of December
+    EXPECT_TRUE(Form1->HolidayMonths[1].isHoliday[21]);
+    EXPECT_TRUE(Form1->HolidayLabels[2]->Visible());
+    EXPECT_TRUE(Form1->slethelligdag->Enabled());
+
+    DeleteShown(mrYes);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text, "Delete Christmas?");
+    EXPECT_EQ(FileLines("a200412.dfg")->size(), 27u);
+    EXPECT_FALSE(Form1->HolidayMonths[1].isHoliday[21]);
+}
+
 // ---- The holiday dialog ------------------------------------------------------------------------
 
 TEST_F(HolidaysTest, DialogDatesNameAndColour)

@@ -239,3 +239,77 @@ TEST_F(NavigationTest, ButtonsStepYearMonthAndToday)
     EXPECT_EQ(Shown(), QDate(2024, 3, 13));
     EXPECT_TRUE(Highlighted(Form1->MonthDayLabels[12]));
 }
+
+// Every step stops at the first and the last day that the date picker offers: years 1 and
+// 9999, under both week rules, from the buttons and the keys.
+TEST_F(NavigationTest, StepsStopAtTheFirstAndLastYears)
+{
+    struct Case {
+        QDate from;
+        bool rule;
+        Qt::Key key;  // Qt::Key_unknown: a button
+        Qt::KeyboardModifiers mods;
+        TBitBtn* TForm1::*button;
+    };
+    AnswerMessages(IDOK);
+    const Case cases[] = {
+        {QDate(1, 1, 1), MondayFirst, Qt::Key_unknown, {}, &TForm1::ned},
+        {QDate(1, 1, 31), SundayFirst, Qt::Key_unknown, {}, &TForm1::mdned},
+        {QDate(1, 1, 3), MondayFirst, Qt::Key_W, Ctrl, nullptr},
+        {QDate(1, 1, 1), SundayFirst, Qt::Key_W, Ctrl, nullptr},
+        {QDate(1, 1, 1), MondayFirst, Qt::Key_D, Ctrl, nullptr},
+        {QDate(1, 1, 1), SundayFirst, Qt::Key_M, Ctrl, nullptr},
+        {QDate(9999, 12, 31), MondayFirst, Qt::Key_unknown, {}, &TForm1::op},
+        {QDate(9999, 12, 1), SundayFirst, Qt::Key_unknown, {}, &TForm1::mdop},
+        {QDate(9999, 12, 30), MondayFirst, Qt::Key_W, Alt, nullptr},
+        {QDate(9999, 12, 31), SundayFirst, Qt::Key_W, Alt, nullptr},
+        {QDate(9999, 12, 31), SundayFirst, Qt::Key_D, Alt, nullptr},
+        {QDate(9999, 12, 31), MondayFirst, Qt::Key_Y, Alt, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.toString(Qt::ISODate).toStdString() + (c.rule ? " Sunday first" : " Monday first"));
+        Run([&] { ShowDate(c.from, c.rule); });
+        if (c.button)
+            Run([&] { (Form1->*c.button)->Click(); });
+        else
+            Press(Window, c.key, c.mods);
+        EXPECT_EQ(Shown(), c.from);
+        EXPECT_GE(Form1->ShownDate.Year, 1);
+        EXPECT_LE(Form1->ShownDate.Year, 9999);
+        EXPECT_TRUE(Messages().empty());
+    }
+
+    // One step inside the years still moves.
+    Run([&] { ShowDate(QDate(1, 1, 8), MondayFirst); });
+    Press(Window, Qt::Key_W, Ctrl);
+    EXPECT_EQ(Shown(), QDate(1, 1, 1));
+    Run([&] { ShowDate(QDate(9999, 12, 24), MondayFirst); });
+    Press(Window, Qt::Key_W, Alt);
+    EXPECT_EQ(Shown(), QDate(9999, 12, 27));
+    EXPECT_TRUE(Messages().empty());
+}
+
+// A names file that gives two months one short name: a click on a lesson still shows the
+// date of its column.
+TEST_F(NavigationTest, LessonClickKeepsTheRealDateOfItsColumn)
+{
+    AnswerMessages(IDOK);
+    Form1->DayMonthNames[25 + 2] = Form1->DayMonthNames[25 + 1];  // February named as January
+    for (bool rule : {MondayFirst, SundayFirst}) {
+        ShowDate(QDate(2025, 1, 30), rule);
+        Run([] { Form1->LessonPanels[3][0]->Click(); });
+        EXPECT_EQ(Shown(), QDate(2025, 1, 30));
+        Run([] { Form1->LessonPanels[4][0]->Click(); });
+        EXPECT_EQ(Shown(), QDate(2025, 1, 31));
+        Press(Window, Qt::Key_D, Alt);
+        EXPECT_EQ(Shown(), QDate(2025, 2, 3));
+    }
+    // A shown Sunday: the week before it under Monday first, the week after under Sunday first.
+    ShowDate(QDate(2025, 2, 2), MondayFirst);
+    Run([] { Form1->LessonPanels[0][0]->Click(); });
+    EXPECT_EQ(Shown(), QDate(2025, 1, 27));
+    ShowDate(QDate(2025, 2, 2), SundayFirst);
+    Run([] { Form1->LessonPanels[0][0]->Click(); });
+    EXPECT_EQ(Shown(), QDate(2025, 2, 3));
+    EXPECT_TRUE(Messages().empty());
+}

@@ -2,6 +2,9 @@
 // make open, and the names and folders they refuse.
 #include "files_fixture.h"
 
+#include "fileutil.h"
+#include "timetable/klasse.h"
+
 #include <QTest>
 
 namespace {
@@ -250,6 +253,76 @@ TEST_F(NewOpenTest, OpenOfATimetableWithADamagedListReportsItAndKeepsTheOpenOne)
     EXPECT_EQ(form->UserFolder, programFolder + QStringLiteral("Team/"));
     EXPECT_EQ(form->LessonPanels[0][0]->Caption(), QStringLiteral("Math"));
     EXPECT_FALSE(form->LoadingTimetable);
+}
+
+// New under a name whose user folder cannot be made, and Open of a file that is no
+// timetable: each is refused before the window changes, and the next save still writes
+// the timetable that the window shows, and only that one.
+TEST_F(NewOpenTest, RefusedNewOrOpenLeavesTheOpenTimetableAndEveryOtherFileAlone)
+{
+    CreateForm(Form12);
+    WriteTeam(QStringLiteral("Math"));
+    writeBytes(programFolder + QStringLiteral("setup"), "a program\n");
+    writeBytes(programFolder + QStringLiteral("notivo"), "another program\n");
+    WriteLines(programFolder + QStringLiteral("sp06.txt"), {QStringLiteral("names")});
+    const QByteArray names = readBytes(programFolder + QStringLiteral("sp06.txt"));
+    files = {programFolder + QStringLiteral("Team.dfd")};
+    Run([&] { form->Open1Click(nullptr); });
+    ASSERT_EQ(form->Caption(), QStringLiteral("Team.dfd"));
+
+    AnswerNew(QStringLiteral("setup"), QStringLiteral("7C"));
+    New();
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_TRUE(Errors()[0].startsWith(QStringLiteral("Cannot create file")));
+    files = {programFolder + QStringLiteral("notivo"), programFolder + QStringLiteral("sp06.txt"), std::nullopt};
+    Run([&] { form->Open1Click(nullptr); });
+    EXPECT_EQ(Messages(MessageKind::ShowMessage),
+              std::vector<QString>(2, QStringLiteral("Your Time-Table MUST be saved in ") + programFolder));
+    Run([&] { form->OpenTimetable(programFolder + QStringLiteral("notivo")); });
+
+    EXPECT_EQ(form->Caption(), QStringLiteral("Team.dfd"));
+    EXPECT_EQ(form->TimetablePath, programFolder + QStringLiteral("Team.dfd"));
+    EXPECT_EQ(form->UserFolder, programFolder + QStringLiteral("Team/"));
+    EXPECT_EQ(form->LessonPanels[0][0]->Caption(), QStringLiteral("Math"));
+
+    // A change of the class saves the timetable shown.
+    answers[Form12] = [] {
+        Form12->Edit1->SetText(QStringLiteral("8A"));
+        return int(mrYes);
+    };
+    Run([&] { form->klasse1Click(nullptr); });
+    document::skemadag days[document::DayCount];
+    ReadDays(programFolder + QStringLiteral("Team.dfd"), days);
+    EXPECT_EQ(days[0].subject[0], QStringLiteral("Math"));
+    EXPECT_EQ(Lines(programFolder + QStringLiteral("Team.dfd")).value(185), QStringLiteral("8A"));
+    EXPECT_EQ(readBytes(programFolder + QStringLiteral("setup")), "a program\n");
+    EXPECT_EQ(readBytes(programFolder + QStringLiteral("notivo")), "another program\n");
+    EXPECT_EQ(readBytes(programFolder + QStringLiteral("sp06.txt")), names);
+    EXPECT_FALSE(QFile::exists(programFolder + QStringLiteral("setup.dfd")));
+    EXPECT_EQ(Errors().size(), 1u);
+}
+
+// A period list that cannot be read stops a date change; the homework lists still follow
+// the shown week, so confirming a lesson's homework keeps that week's own.
+TEST_F(NewOpenTest, HomeworkAfterADateChangeStoppedByTheListIsTheShownWeeks)
+{
+    WriteTeam(QStringLiteral("Math"));
+    const QString week37 = programFolder + QStringLiteral("Team/a200437.dff");
+    const QString week38 = programFolder + QStringLiteral("Team/a200438.dff");
+    WriteLines(week37, {"1", "1", "1", "old week", "0"});
+    WriteLines(week38, {"1", "1", "1", "this week", "0", "2", "1", "1", "also this week", "0"});
+    const QByteArray own = readBytes(week38);
+    files = {programFolder + QStringLiteral("Team.dfd")};
+    Run([&] { form->Open1Click(nullptr); });
+    ClickCell(0, 0);
+    WriteLines(programFolder + QStringLiteral("Team/fratil.dfd"), {QStringLiteral("x")});
+    ShowDate(2004, 9, 15);
+    ASSERT_EQ(Errors(), std::vector<QString>{QStringLiteral("'x' is not a valid integer value")});
+
+    answers[Form5] = [] { return int(mrYes); };
+    Run([&] { form->HomeworkClick(nullptr); });
+    EXPECT_EQ(readBytes(week38), own);
+    EXPECT_EQ(Lines(week37), (QStringList{"1", "1", "1", "old week", "0"}));
 }
 
 }  // namespace

@@ -180,51 +180,46 @@ TEST(SavePlan, PicksTheBranchAndTheNewTable)
     }
 }
 
-TEST(SavePlan, FilesOfASaveInTheirOrder)
-{
-    const PeriodTable t = tableOf({100, 200, 300});
-    PeriodFolders f{"/p/", "/p/Team/", "/p/Team.dfd"};
-    struct Case {
-        int pending;
-        int loaded;
-        SaveFlags flags;
-        QStringList written;
-        QStringList deleted;
-    };
-    const Case cases[] = {
-        {0, 0, {true, false, false}, {"/p/Team/a200507.dfz", "/p/Team.dfd", "/p/Team/fagl.txt"}, {}},
-        {0, 2, {true, true, false}, {"/p/Team/S2.dfd", "/p/Team/fagl.txt"}, {"/p/Team/a200507.dfz"}},
-        {50, 0, {false, false, true},
-         {"/p/Team.dfd", "/p/Team/fratil.dfd", "/p/Team.dfd", "/p/Team/fratil.dfd", "/p/Team/fagl.txt"}, {}},
-        {250, 1, {}, {"/p/Team/S3.dfd", "/p/Team/S2.dfd", "/p/Team/fratil.dfd", "/p/Team/fagl.txt"}, {}},
-    };
-    for (const Case& c : cases) {
-        const SaveFiles files = FilesOfSave(t, c.pending, c.loaded, c.flags, f, "a200507.dfz");
-        EXPECT_EQ(files.written, c.written) << c.pending;
-        EXPECT_EQ(files.deleted, c.deleted) << c.pending;
-    }
-}
-
-TEST(SavePlan, FullListRetiresTheOldestPeriod)
+std::vector<int> weeklyStarts(int count)
 {
     std::vector<int> starts;
-    for (int i = 0; i < MaxListedPeriods; ++i)
+    for (int i = 0; i < count; ++i)
         starts.push_back(1000 + 7 * i);
-    const PeriodTable t = tableOf(starts);
+    return starts;
+}
 
-    const SavePlan append = PlanSave(t, 5000, 79);
-    EXPECT_TRUE(append.retiresOldest);
+TEST(SavePlan, ListRetiresItsOldestOnlyBeyondEightyPeriods)
+{
+    // An append retires one when the list already holds more than 80, an insert when it
+    // would then hold more than 80.
+    struct Case {
+        int count;
+        int pending;
+        bool retires;
+        int countAfter;
+    };
+    const Case cases[] = {
+        {80, 5000, false, 81}, {81, 5000, true, 81}, {79, 1010, false, 80}, {80, 1010, true, 80},
+    };
+    for (const Case& c : cases) {
+        const PeriodTable t = tableOf(weeklyStarts(c.count));
+        const SavePlan plan = PlanSave(t, c.pending, c.count - 1);
+        EXPECT_EQ(plan.retiresOldest, c.retires) << c.count << " " << c.pending;
+        EXPECT_EQ(plan.table.count, c.countAfter) << c.count << " " << c.pending;
+        EXPECT_EQ(plan.table.start[0], c.retires ? 1007 : 1000) << c.count << " " << c.pending;
+    }
+
+    const PeriodTable t = tableOf(weeklyStarts(81));
+    const SavePlan append = PlanSave(t, 5000, 80);
     EXPECT_EQ(append.dropped, 0);
-    EXPECT_EQ(append.table.count, MaxListedPeriods);
-    EXPECT_EQ(append.table.start[0], 1007);
-    EXPECT_EQ(append.table.start[79], 5000);
-    EXPECT_EQ(append.target, 79);
-    ASSERT_EQ(append.copies.size(), 79);
+    EXPECT_EQ(append.table.start[80], 5000);
+    EXPECT_EQ(append.target, 80);
+    ASSERT_EQ(append.copies.size(), 80);
     EXPECT_EQ(append.copies.first(), (PeriodCopy{1, 0}));
-    EXPECT_EQ(append.copies.last(), (PeriodCopy{79, 78}));
+    EXPECT_EQ(append.copies.last(), (PeriodCopy{80, 79}));
 
-    // A new start inside the oldest period becomes the first start: nothing moves.
-    const SavePlan early = PlanSave(t, 1003, 0);
+    // A new start inside the oldest period of a full list becomes the first start: nothing moves.
+    const SavePlan early = PlanSave(tableOf(weeklyStarts(80)), 1003, 0);
     EXPECT_EQ(early.branch, SaveBranch::Insert);
     EXPECT_EQ(early.target, 0);
     EXPECT_TRUE(early.copies.isEmpty());
@@ -300,14 +295,11 @@ TEST(SavePeriod, FailedCopyPutsMovedFilesBackAndKeepsTheEditPending)
 
 TEST(SavePeriod, FailedRetirementChangesNothingAndARetryRetiresOnce)
 {
-    std::vector<int> starts;
-    for (int i = 0; i < MaxListedPeriods; ++i)
-        starts.push_back(1000 + 7 * i);
-    TeamFolder team(starts);
+    TeamFolder team(weeklyStarts(81));
     QFile::remove(team.file(5));
     ASSERT_TRUE(QDir(team.folders.userFolder).mkpath("S5.dfd/inside"));
     const QByteArray list = team.listBytes();
-    team.loaded = 79;
+    team.loaded = 80;
     SaveOutcome out = team.save(5000, "newest");
     EXPECT_TRUE(out.copyFailed);
     EXPECT_FALSE(out.documentWritten);
@@ -315,7 +307,7 @@ TEST(SavePeriod, FailedRetirementChangesNothingAndARetryRetiresOnce)
     EXPECT_EQ(readBytes(team.file(4)), "P1028\r\n");
     EXPECT_EQ(team.listBytes(), list);
     EXPECT_EQ(team.pending, 5000);
-    EXPECT_EQ(team.loaded, 79);
+    EXPECT_EQ(team.loaded, 80);
     EXPECT_EQ(QDir(team.folders.userFolder).entryList({"*.new", "*.journal"}, QDir::Files), QStringList());
 
     QDir(team.folders.userFolder + "S5.dfd").removeRecursively();
@@ -324,7 +316,7 @@ TEST(SavePeriod, FailedRetirementChangesNothingAndARetryRetiresOnce)
     EXPECT_TRUE(out.documentWritten);
     EXPECT_EQ(readBytes(team.folders.timetablePath), "P1007\r\n");
     EXPECT_EQ(readBytes(team.file(4)), "P1035\r\n");
-    EXPECT_EQ(readBytes(team.file(79)), "newest\r\n");
+    EXPECT_EQ(readBytes(team.file(80)), "newest\r\n");
     team.expectListMatchesFiles();
 }
 
@@ -342,20 +334,77 @@ TEST(SavePeriod, MissingPeriodFileStaysMissingUnderItsNewNumber)
 
 TEST(SavePeriod, FullListRetiresTheOldestPeriodKeepingStartsWithTheirFiles)
 {
-    std::vector<int> starts;
-    for (int i = 0; i < MaxListedPeriods; ++i)
-        starts.push_back(1000 + 7 * i);
-    TeamFolder team(starts);
-    team.loaded = 79;
+    TeamFolder team(weeklyStarts(81));
+    team.loaded = 80;
     SaveOutcome out = team.save(5000, "newest");
     EXPECT_TRUE(out.documentWritten);
-    EXPECT_EQ(team.table.count, MaxListedPeriods);
+    EXPECT_EQ(team.table.count, 81);
     EXPECT_EQ(readBytes(team.folders.timetablePath), "P1007\r\n");
-    EXPECT_EQ(readBytes(team.file(79)), "newest\r\n");
-    EXPECT_EQ(team.loaded, 79);
+    EXPECT_EQ(readBytes(team.file(80)), "newest\r\n");
+    EXPECT_EQ(team.loaded, 80);
     team.expectListMatchesFiles();
     EXPECT_TRUE(team.listBytes().startsWith("1007\r\n1014\r\n"));
-    EXPECT_TRUE(team.listBytes().endsWith("1553\r\n5000\r\n"));
+    EXPECT_TRUE(team.listBytes().endsWith("1560\r\n5000\r\n"));
+
+    // With the next oldest period's file missing, the main file keeps its lessons for
+    // those weeks: the timetable still opens.
+    QFile::remove(team.file(1));
+    out = team.save(5007, "newer");
+    EXPECT_TRUE(out.documentWritten);
+    EXPECT_EQ(readBytes(team.folders.timetablePath), "P1007\r\n");
+    EXPECT_TRUE(team.listBytes().startsWith("1014\r\n1021\r\n"));
+    EXPECT_EQ(readBytes(team.file(1)), "P1021\r\n");
+    EXPECT_EQ(readBytes(team.file(80)), "newer\r\n");
+}
+
+TEST(SavePeriod, ListThatCannotBeWrittenLeavesNoNewPeriodAndNoMovedFile)
+{
+    struct Case {
+        const char* name;
+        int pending;
+        bool documentWritten;  // in place: the file is read back with the edit
+    };
+    const Case cases[] = {{"append", 400, false}, {"insert", 150, false}, {"a period's start", 200, true}};
+    for (const Case& c : cases) {
+        TeamFolder team({100, 200, 300});
+        const QString list = team.folders.userFolder + "fratil.dfd";
+        ASSERT_TRUE(QFile::remove(list));
+        ASSERT_TRUE(QDir().mkpath(list + "/inside"));
+        team.loaded = 1;
+        const SaveOutcome out = team.save(c.pending, "edit");
+        EXPECT_TRUE(out.writeError) << c.name;
+        EXPECT_FALSE(out.copyFailed) << c.name;
+        EXPECT_EQ(out.documentWritten, c.documentWritten) << c.name;
+        EXPECT_EQ(startsOf(team.table), (std::vector<int>{100, 200, 300})) << c.name;
+        EXPECT_EQ(team.list.Lines(), (QStringList{"100", "200", "300"})) << c.name;
+        EXPECT_EQ(team.loaded, 1) << c.name;
+        EXPECT_EQ(readBytes(team.folders.timetablePath), "P100\r\n") << c.name;
+        EXPECT_EQ(readBytes(team.file(1)), c.documentWritten ? "edit\r\n" : "P200\r\n") << c.name;
+        EXPECT_EQ(readBytes(team.file(2)), "P300\r\n") << c.name;
+        EXPECT_FALSE(QFile::exists(team.folders.userFolder + "S3.dfd")) << c.name;
+    }
+}
+
+TEST(SavePeriod, ListThatCannotBeWrittenAfterARetirementLeavesTheTableNamingTheFiles)
+{
+    // An insert into a full list retires the oldest period, which cannot be put back when
+    // the list then fails: the table names every file as it lies, the new period included.
+    TeamFolder team(weeklyStarts(80));
+    const QString list = team.folders.userFolder + "fratil.dfd";
+    ASSERT_TRUE(QFile::remove(list));
+    ASSERT_TRUE(QDir().mkpath(list + "/inside"));
+    team.loaded = 40;
+    const SaveOutcome out = team.save(1283, "edit");  // between 1280 and 1287
+    EXPECT_TRUE(out.writeError);
+    EXPECT_EQ(team.table.count, 80);
+    for (int i = 0; i < team.table.count; ++i) {
+        const QByteArray content = readBytes(team.file(i));
+        if (team.table.start[i] == 1283)
+            EXPECT_EQ(content, "edit\r\n") << i;
+        else
+            EXPECT_EQ(content, "P" + QByteArray::number(team.table.start[i]) + "\r\n") << i;
+    }
+    EXPECT_EQ(team.list.Lines(), PeriodListLines(team.table));
 }
 
 TEST(SavePeriod, UnreadableListOrDamagedTargetLosesNothing)

@@ -6,6 +6,8 @@
 #include "platform/wholefile.h"
 #include "timetable/weeknotes.h"
 
+#include <QTest>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,9 +133,12 @@ TEST_F(SavingTest, InsertMovesLaterPeriodsUpAndASecondEditInThatWeekRewritesTheI
     EXPECT_EQ(form->DayRecords[0].subject[0], QStringLiteral("Two"));
 }
 
-TEST_F(SavingTest, FailedCopyDuringAnInsertReportsItAndKeepsTheEditPendingUntilASaveSucceeds)
+// A failed save is reported, the window shows the period as its files hold it again, and
+// nothing of the failed edit is left for a later save to carry out.
+TEST_F(SavingTest, FailedCopyIsReportedOnceAndLaterSavesInheritNothing)
 {
     const int s0 = Day(2004, 9, 6), s1 = Day(2004, 9, 20), s2 = Day(2004, 10, 18);
+    const QStringList list{QString::number(s0), QString::number(s1), QString::number(s2)};
     WriteMain(QStringLiteral("Main"));
     WriteS(1, QStringLiteral("One"));
     WriteS(2, QStringLiteral("Two"));
@@ -145,26 +150,46 @@ TEST_F(SavingTest, FailedCopyDuringAnInsertReportsItAndKeepsTheEditPendingUntilA
     EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("Copy file error!")});
     EXPECT_EQ(SSubject(1), QStringLiteral("One"));
     EXPECT_EQ(SSubject(2), QStringLiteral("Two"));
-    EXPECT_EQ(ListLines(), (QStringList{QString::number(s0), QString::number(s1), QString::number(s2)}));
-    EXPECT_EQ(form->PendingPeriodStart, Day(2004, 10, 4));
-    EXPECT_TRUE(form->TimetableModified);
-    EXPECT_TRUE(form->Save1->Enabled());
+    EXPECT_EQ(ListLines(), list);
     EXPECT_FALSE(QFile::exists(userFolder + QStringLiteral("fagl.txt")));
+    EXPECT_EQ(form->DayRecords[0].subject[0], QStringLiteral("One"));
+    EXPECT_EQ(form->LessonPanels[0][0]->Caption(), QStringLiteral("One"));
+    EXPECT_EQ(form->PendingPeriodStart, 0);
+    EXPECT_FALSE(form->TimetableModified);
+    EXPECT_FALSE(form->Save1->Enabled());
 
+    // Notes in that week, then in a week of the main file, while the obstacle stays: each
+    // saves its own week's period and nothing else, and says nothing.
+    QTest::keyClick(form->NotesMemo->Widget(), Qt::Key_A);
+    GoTo(2004, 9, 8);
+    QTest::keyClick(form->NotesMemo->Widget(), Qt::Key_B);
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(MainSubject(), QStringLiteral("Main"));
+    EXPECT_EQ(SSubject(1), QStringLiteral("One"));
+    EXPECT_EQ(SSubject(2), QStringLiteral("Two"));
+    EXPECT_EQ(ListLines(), list);
+
+    // Without the obstacle the edit, made again, goes where it belongs.
     ASSERT_TRUE(QDir(userFolder).rmdir(QStringLiteral("S3.dfd")));
-    Application->CallHandler([&] { form->Save1->Click(); });
+    GoTo(2004, 10, 6);
+    EditMonday(QStringLiteral("Edited"));
+    EXPECT_EQ(SSubject(1), QStringLiteral("One"));
     EXPECT_EQ(SSubject(2), QStringLiteral("Edited"));
     EXPECT_EQ(SSubject(3), QStringLiteral("Two"));
     EXPECT_EQ(ListLines().size(), 4);
-    EXPECT_FALSE(form->Save1->Enabled());
+    EXPECT_EQ(Messages().size(), 1u);
 }
 
-TEST_F(SavingTest, FailedWriteIsReportedAndTheEditStaysPendingUntilASaveSucceeds)
+TEST_F(SavingTest, FailedWriteIsReportedAndTheNextTimetableInheritsNothing)
 {
     const int s0 = Day(2004, 9, 6), s1 = Day(2004, 9, 20);
     WriteMain(QStringLiteral("Main"));
     WriteList({s0, s1});
     ASSERT_TRUE(QDir().mkpath(userFolder + QStringLiteral("S1.dfd")));  // no file can be written there
+    MakeUserFolder(QStringLiteral("Other"));
+    WritePeriod(programFolder + QStringLiteral("Other.dfd"), QStringLiteral("Theirs"));
+    WriteList({s0}, QStringLiteral("Other"));
+    userFolder = programFolder + QStringLiteral("Team/");
     Open(2004, 9, 8);
     GoTo(2004, 9, 22);  // period 1 shows the lines of period 0, as its file is missing
     ASSERT_EQ(form->LoadedPeriod, 1);
@@ -173,19 +198,122 @@ TEST_F(SavingTest, FailedWriteIsReportedAndTheEditStaysPendingUntilASaveSucceeds
     EditMonday(QStringLiteral("Edited"));
     ASSERT_EQ(RecordedMessages().size(), 1u);
     EXPECT_EQ(RecordedMessages()[0].kind, MessageKind::Exception);
-    EXPECT_EQ(form->PendingPeriodStart, s1);
-    EXPECT_TRUE(form->TimetableModified);
-    EXPECT_TRUE(form->Save1->Enabled());
-
-    ASSERT_TRUE(QDir(userFolder).rmdir(QStringLiteral("S1.dfd")));
-    Application->CallHandler([&] { form->Save1->Click(); });
-    EXPECT_EQ(SSubject(1), QStringLiteral("Edited"));
+    EXPECT_EQ(form->DayRecords[0].subject[0], QStringLiteral("Main"));
     EXPECT_EQ(form->PendingPeriodStart, 0);
     EXPECT_FALSE(form->Save1->Enabled());
+
+    // Another timetable, opened in another week: its notes save only its own period.
+    Open(2004, 10, 6, QStringLiteral("Other"));
+    QTest::keyClick(form->NotesMemo->Widget(), Qt::Key_A);
     EXPECT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(Lines(programFolder + QStringLiteral("Other/fratil.dfd")), QStringList{QString::number(s0)});
+    EXPECT_FALSE(QFile::exists(programFolder + QStringLiteral("Other/S1.dfd")));
+    EXPECT_EQ(MondaySubject(programFolder + QStringLiteral("Other.dfd")), QStringLiteral("Theirs"));
+    EXPECT_EQ(MainSubject(), QStringLiteral("Main"));
+    EXPECT_EQ(ListLines(), (QStringList{QString::number(s0), QString::number(s1)}));
 }
 
-TEST_F(SavingTest, EditsOnAFullDiskAreReportedKeepEveryFileAndStayPending)
+// Each step of an insert, made to fail in turn: the steps before it are put back or stay,
+// none after it runs, and the files read back as the window then shows them.
+TEST_F(SavingTest, SaveRunsItsStepsInOrderAndStopsAtTheFirstThatFails)
+{
+    const int s0 = Day(2004, 9, 6), s1 = Day(2004, 9, 20), s2 = Day(2004, 10, 18), p = Day(2004, 10, 4);
+    const QStringList before{QString::number(s0), QString::number(s1), QString::number(s2)};
+    const QStringList after{QString::number(s0), QString::number(s1), QString::number(p), QString::number(s2)};
+    struct Case {
+        const char* obstacle;  // a folder where the step writes its file
+        bool notesPending;     // the week notes' last save failed
+        bool edited;           // the edit is in its period
+        int messages;
+    };
+    const Case cases[] = {
+        {"a200441.dfz", true, false, 2},  // notes first: the edit writes nothing
+        {"S3.dfd", false, false, 1},      // the renumbering before the edited period
+        {"fratil.dfd", false, false, 1},  // the list after the period files: they go back
+        {"fagl.txt", false, true, 1},     // the catalogue last: the edit is saved
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.obstacle);
+        DestroyForms();
+        ClearRecordedMessages();
+        ASSERT_TRUE(QDir(userFolder).removeRecursively());
+        MakeUserFolder(QStringLiteral("Team"));
+        CreateForms();
+        ShowMainWindow();
+        WriteMain(QStringLiteral("Main"));
+        WriteS(1, QStringLiteral("One"));
+        WriteS(2, QStringLiteral("Two"));
+        WriteList({s0, s1, s2});
+        Open(2004, 10, 6);
+        const QString obstacle = userFolder + QLatin1String(c.obstacle);
+        QFile::remove(obstacle);
+        ASSERT_TRUE(QDir().mkpath(obstacle + QStringLiteral("/inside")));
+        if (c.notesPending)
+            QTest::keyClick(form->NotesMemo->Widget(), Qt::Key_A);
+
+        EditMonday(QStringLiteral("Edited"));
+        ASSERT_TRUE(QDir(obstacle).removeRecursively());
+        if (QLatin1String(c.obstacle) == QLatin1String("fratil.dfd"))
+            WriteList({s0, s1, s2});
+        EXPECT_EQ(static_cast<int>(Messages().size()), c.messages);
+        EXPECT_EQ(MainSubject(), QStringLiteral("Main"));
+        EXPECT_EQ(SSubject(1), QStringLiteral("One"));
+        EXPECT_EQ(SSubject(2), c.edited ? QStringLiteral("Edited") : QStringLiteral("Two"));
+        EXPECT_EQ(SSubject(3), c.edited ? QStringLiteral("Two") : QStringLiteral("<none>"));
+        EXPECT_EQ(form->DayRecords[0].subject[0], c.edited ? QStringLiteral("Edited") : QStringLiteral("One"));
+        EXPECT_EQ(form->PendingPeriodStart, 0);
+        EXPECT_EQ(ListLines(), c.edited ? after : before);
+
+        // The next date change reads back what the window showed.
+        GoTo(2004, 10, 7);
+        EXPECT_EQ(form->DayRecords[0].subject[0], c.edited ? QStringLiteral("Edited") : QStringLiteral("One"));
+    }
+}
+
+// The list cannot be read at a date change, or written by a save: an edit says so and
+// leaves every file as it was.
+TEST_F(SavingTest, UnreadableOrUnwritableListStopsAnEditWithItsMessage)
+{
+    const int s0 = Day(2004, 9, 6), s1 = Day(2004, 9, 20);
+    WriteMain(QStringLiteral("Main"));
+    WriteS(1, QStringLiteral("One"));
+    WriteList({s0, s1});
+    Open(2004, 10, 6);
+    WriteLines(userFolder + QStringLiteral("fratil.dfd"), {QString::number(s0), QStringLiteral("x")});
+    GoTo(2004, 10, 7);
+    ASSERT_EQ(Messages(), std::vector<QString>{QStringLiteral("'x' is not a valid integer value")});
+
+    EditMonday(QStringLiteral("Edited"));
+    EXPECT_EQ(Messages(), (std::vector<QString>{QStringLiteral("'x' is not a valid integer value"),
+                                                QStringLiteral("'x' is not a valid integer value")}));
+    EXPECT_EQ(SSubject(1), QStringLiteral("One"));
+    EXPECT_FALSE(QFile::exists(userFolder + QStringLiteral("S2.dfd")));
+    EXPECT_EQ(ListLines(), (QStringList{QString::number(s0), QStringLiteral("x")}));
+    EXPECT_EQ(form->DayRecords[0].subject[0], QStringLiteral("One"));
+
+    // A list that the append cannot write: the new period goes again.
+    WriteList({s0, s1});
+    GoTo(2004, 10, 6);
+    ClearRecordedMessages();
+    const QString list = userFolder + QStringLiteral("fratil.dfd");
+    ASSERT_TRUE(QFile::remove(list));
+    ASSERT_TRUE(QDir().mkpath(list + QStringLiteral("/inside")));
+    EditMonday(QStringLiteral("Edited"));
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].kind, MessageKind::Exception);
+    EXPECT_FALSE(QFile::exists(userFolder + QStringLiteral("S2.dfd")));
+    EXPECT_EQ(SSubject(1), QStringLiteral("One"));
+    EXPECT_EQ(form->DayRecords[0].subject[0], QStringLiteral("One"));
+    EXPECT_EQ(form->frada.count, 2);
+    EXPECT_FALSE(form->Save1->Enabled());
+    ASSERT_TRUE(QDir(list).removeRecursively());
+    WriteList({s0, s1});
+    GoTo(2004, 10, 7);
+    EXPECT_EQ(form->LoadedPeriod, 1);
+    EXPECT_EQ(form->DayRecords[0].subject[0], QStringLiteral("One"));
+}
+
+TEST_F(SavingTest, EditsOnAFullDiskAreReportedAndKeepEveryFile)
 {
     SmallDisk disk("1m");
     SKIP_WITHOUT_SMALL_DISK(disk);
@@ -215,16 +343,19 @@ TEST_F(SavingTest, EditsOnAFullDiskAreReportedKeepEveryFileAndStayPending)
         SCOPED_TRACE(c.name);
         GoTo(c.date.year(), c.date.month(), c.date.day());
         const auto before = disk.snapshot();
+        const QString shown = form->DayRecords[0].subject[0];
         const size_t messages = RecordedMessages().size();
         disk.fill();
         EditMonday(QString::fromLatin1(c.name));
         EXPECT_EQ(RecordedMessages().size(), messages + 1) << "the failed write is reported";
         EXPECT_EQ(disk.snapshot(), before) << "every file stays as it was";
-        EXPECT_TRUE(form->Save1->Enabled());
-        EXPECT_TRUE(form->TimetableModified);
+        // The window shows what the files hold, so no later save carries the failed edit.
+        EXPECT_EQ(form->DayRecords[0].subject[0], shown);
+        EXPECT_FALSE(form->Save1->Enabled());
+        EXPECT_EQ(form->PendingPeriodStart, 0);
 
         disk.empty();
-        Application->CallHandler([&] { form->Save1->Click(); });
+        EditMonday(QString::fromLatin1(c.name));
         EXPECT_EQ(SSubject(c.period), QString::fromLatin1(c.name));
         EXPECT_FALSE(form->Save1->Enabled());
     }

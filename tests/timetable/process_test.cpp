@@ -48,7 +48,6 @@ TEST(PlandorProcess, ComesUpAndClosesAsAtLogOffOnSigterm)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QUORVEL_REGISTRY"), dir.path() + QStringLiteral("/registry"));
     env.insert(QStringLiteral("QUORVEL_TRACE_FORMS"), trace);
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir.path());
     p.start(folder + QStringLiteral("plandor"), {});

@@ -643,8 +643,7 @@ private:
     void formCreated(TForm* form);
     void formDestroyed(TForm* form);
     void sessionEnd();
-    // A close that must wait for the handlers and pumps on the stack to return.
-    void deferClose();
+    // A close that waits for the handlers and pumps on the stack: posted once none is left.
     void leftHandlerOrPump();
     void runDeferredClose();
     // Runs the main form's OnClose; from its start on no other handler runs. False

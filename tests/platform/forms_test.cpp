@@ -395,6 +395,7 @@ namespace {
 struct ClosingProgram {
     TForm* main = nullptr;
     TPanel* runtime = nullptr;
+    QObject scope;  // the test's timers go with it, so none fires in a later test
     std::vector<std::string> order;
     bool closed = false;
     int eventsAfterClose = 0;
@@ -474,8 +475,8 @@ TEST(Application, SessionEndWaitsForTheHandlersOnTheStackThenClosesAndNothingRea
         SCOPED_TRACE(c.name);
         ClosingProgram program;
         int answer = 0;
-        QTimer::singleShot(0, [&] {
-            QTimer::singleShot(20, [] { ::raise(SIGTERM); });
+        QTimer::singleShot(0, &program.scope, [&] {
+            QTimer::singleShot(20, &program.scope, [] { ::raise(SIGTERM); });
             if (c.wait)
                 program.handler([&] { c.wait(program, answer); });
         });
@@ -499,8 +500,8 @@ TEST(Application, NoModalFormOrMessageBoxShowsOnceTheSessionEnds)
     QObject::connect(&watchdog, &QTimer::timeout, [&] { dialog.SetModalResult(mrOk); });
     int modal = -1;
     int box = -1;
-    QTimer::singleShot(0, [&] {
-        QTimer::singleShot(20, [] { ::raise(SIGTERM); });
+    QTimer::singleShot(0, &program.scope, [&] {
+        QTimer::singleShot(20, &program.scope, [] { ::raise(SIGTERM); });
         program.handler([&] {
             pumpUntil([] { return Application->SessionEnding(); });
             watchdog.start(2000);
@@ -517,7 +518,7 @@ TEST(Application, NoModalFormOrMessageBoxShowsOnceTheSessionEnds)
 TEST(Application, CloseBoxUsedInsideAMessagePumpClosesWhenTheHandlerHasReturned)
 {
     ClosingProgram program;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &program.scope, [&] {
         program.handler([&] {
             QCoreApplication::postEvent(program.main->Widget(), new QCloseEvent);
             QElapsedTimer pumped;
@@ -527,7 +528,7 @@ TEST(Application, CloseBoxUsedInsideAMessagePumpClosesWhenTheHandlerHasReturned)
             program.order.push_back(program.main->Visible() ? "open while handling" : "closed under the handler");
         });
     });
-    QTimer::singleShot(3000, [] { Application->Terminate(); });
+    QTimer::singleShot(3000, &program.scope, [] { Application->Terminate(); });
     Application->Run();
     EXPECT_EQ(program.order, (std::vector<std::string>{"open while handling", "handler done", "query", "close"}));
     EXPECT_FALSE(Application->SessionEnding());

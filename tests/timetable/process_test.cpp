@@ -1,5 +1,7 @@
 // The built program as a process: it comes up on the offscreen platform and, when the
 // session ends (SIGTERM), runs its closing sequence and exits with 0.
+#include "fileutil.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -37,9 +39,7 @@ TEST(PlandorProcess, ComesUpAndClosesAsAtLogOffOnSigterm)
     ASSERT_TRUE(dir.isValid());
     const QString built = QStringLiteral(QUORVEL_PROGRAM_DIR);
     const QString folder = dir.path() + QStringLiteral("/program/");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    for (const QString& name : QDir(built).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(built + QLatin1Char('/') + name, folder + name)) << name.toStdString();
+    ASSERT_TRUE(copyFolderFiles(built, folder));
     ASSERT_TRUE(QFile::exists(folder + QStringLiteral("plandor")));
     const QString trace = dir.path() + QStringLiteral("/trace");
 

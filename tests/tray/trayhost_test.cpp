@@ -1,9 +1,13 @@
 // The built program under a real X server with a notification-area host: its icon
 // must be embedded in the host's panel.
+#include <QPoint>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "fileutil.h"
 #include "xsession.h"
 
 namespace {
@@ -45,12 +49,42 @@ QStringList panelSubtree(const QString& tree)
     return below;
 }
 
-bool hasEmbeddedIcon(const QString& tree)
+// The tree line of the program's icon embedded in the host's panel, or "".
+QString iconLine(const QString& tree)
 {
     for (const QString& line : panelSubtree(tree))
         if (line.contains(QStringLiteral("\"notivo\": (\"notivo\"")))
-            return true;
-    return false;
+            return line;
+    return QString();
+}
+
+bool hasEmbeddedIcon(const QString& tree)
+{
+    return !iconLine(tree).isEmpty();
+}
+
+// The centre of the embedded icon on the screen, from its line "WxH+x+y  +X+Y".
+QPoint iconCentre(const QString& tree)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("(\\d+)x(\\d+)[+-]\\d+[+-]\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)")).match(iconLine(tree));
+    if (!m.hasMatch())
+        return {-1, -1};
+    return {m.captured(3).toInt() + m.captured(1).toInt() / 2, m.captured(4).toInt() + m.captured(2).toInt() / 2};
+}
+
+// A notification-area host at the bottom right of the session's screen.
+void startTrayHost(Child& host, const QProcessEnvironment& env)
+{
+    host.process.setProcessEnvironment(env);
+    host.process.start(QStandardPaths::findExecutable(QStringLiteral("trayer")),
+                       {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+                        QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                        QStringLiteral("--width"), QStringLiteral("100"), QStringLiteral("--heighttype"),
+                        QStringLiteral("pixel"), QStringLiteral("--height"), QStringLiteral("32")});
+    ASSERT_TRUE(host.process.waitForStarted(5000));
+    // A loaded machine may take a while to start the host.
+    ASSERT_TRUE(waitFor([&] { return windowTree(env).contains("(\"panel\" \"trayer\")"); }, 30000));
 }
 
 }  // namespace
@@ -68,16 +102,7 @@ TEST(TrayHost, IconAppearsInTheNotificationAreaAndGoesWithTheProgram)
     const QProcessEnvironment env = session.env();
 
     Child host;
-    host.process.setProcessEnvironment(env);
-    host.process.start(trayer, {QStringLiteral("--edge"), QStringLiteral("bottom"),
-                                QStringLiteral("--align"), QStringLiteral("right"),
-                                QStringLiteral("--widthtype"), QStringLiteral("pixel"),
-                                QStringLiteral("--width"), QStringLiteral("100"),
-                                QStringLiteral("--heighttype"), QStringLiteral("pixel"),
-                                QStringLiteral("--height"), QStringLiteral("32")});
-    ASSERT_TRUE(host.process.waitForStarted(5000));
-    ASSERT_TRUE(waitFor([&] { return windowTree(env).contains("(\"panel\" \"trayer\")"); },
-                        10000));
+    startTrayHost(host, env);
     EXPECT_FALSE(hasEmbeddedIcon(windowTree(env)));
 
     Child program;
@@ -85,7 +110,7 @@ TEST(TrayHost, IconAppearsInTheNotificationAreaAndGoesWithTheProgram)
     program.process.setProgram(QStringLiteral(QUORVEL_PROGRAM_DIR "/notivo"));
     program.process.start();
     ASSERT_TRUE(program.process.waitForStarted(5000));
-    EXPECT_TRUE(waitFor([&] { return hasEmbeddedIcon(windowTree(env)); }, 15000))
+    EXPECT_TRUE(waitFor([&] { return hasEmbeddedIcon(windowTree(env)); }, 30000))
         << windowTree(env).toStdString();
 
     // The end of the session ends the program cleanly and takes the icon away.
@@ -93,5 +118,42 @@ TEST(TrayHost, IconAppearsInTheNotificationAreaAndGoesWithTheProgram)
     ASSERT_TRUE(program.process.waitForFinished(10000));
     EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.process.exitCode(), 0);
+    EXPECT_TRUE(waitFor([&] { return !hasEmbeddedIcon(windowTree(env)); }, 5000));
+}
+
+TEST(TrayHost, EndOfSessionWithThePopupOpenAndItsTimersRunning)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty() || !XSession::drivable())
+        GTEST_SKIP() << "Xvfb, trayer or xdotool is not installed";
+    // A program folder with a timetable and one reminder, so the popup lists both.
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString folder = root.path() + QStringLiteral("/program");
+    ASSERT_TRUE(copyFolderFiles(QStringLiteral(QUORVEL_PROGRAM_DIR), folder));
+    writeBytes(folder + QStringLiteral("/Pupil.dfd"), QByteArray());
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/Pupil")));
+    const QByteArray reminders = "99999\r\nMaths\r\n" + folder.toUtf8() + "/readme.txt\r\n";
+    writeBytes(folder + QStringLiteral("/Pupil/lek.flk"), reminders);
+
+    XSession session;
+    ASSERT_TRUE(session.start());
+    const QProcessEnvironment env = session.env();
+    Child host;
+    startTrayHost(host, env);
+    Child program;
+    program.process.setProcessEnvironment(env);
+    program.process.start(folder + QStringLiteral("/notivo"));
+    ASSERT_TRUE(program.process.waitForStarted(5000));
+    ASSERT_TRUE(waitFor([&] { return hasEmbeddedIcon(windowTree(env)); }, 30000));
+
+    // A double click opens the popup, which slides up on its 2 ms timer and then hands
+    // over to the 500 ms one; the session ends as soon as it shows.
+    const QPoint icon = iconCentre(windowTree(env));
+    ASSERT_GE(icon.x(), 0);
+    session.xdotool({"mousemove", QString::number(icon.x()), QString::number(icon.y()), "click", "--repeat", "2",
+                     "--delay", "60", "1"});
+    ASSERT_FALSE(session.waitForWindow({"--name", "Form10"}).isEmpty());
+    endSessionOf(program);
+    EXPECT_EQ(readBytes(folder + QStringLiteral("/Pupil/lek.flk")), reminders);
     EXPECT_TRUE(waitFor([&] { return !hasEmbeddedIcon(windowTree(env)); }, 5000));
 }

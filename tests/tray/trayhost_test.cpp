@@ -121,7 +121,7 @@ TEST(TrayHost, IconAppearsInTheNotificationAreaAndGoesWithTheProgram)
     EXPECT_TRUE(waitFor([&] { return !hasEmbeddedIcon(windowTree(env)); }, 5000));
 }
 
-TEST(TrayHost, EndOfSessionWithThePopupOpenAndItsTimersRunning)
+TEST(TrayHost, EndOfSessionWhileThePopupSlidesOrIsOpen)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty() || !XSession::drivable())
         GTEST_SKIP() << "Xvfb, trayer or xdotool is not installed";
@@ -140,20 +140,25 @@ TEST(TrayHost, EndOfSessionWithThePopupOpenAndItsTimersRunning)
     const QProcessEnvironment env = session.env();
     Child host;
     startTrayHost(host, env);
-    Child program;
-    program.process.setProcessEnvironment(env);
-    program.process.start(folder + QStringLiteral("/notivo"));
-    ASSERT_TRUE(program.process.waitForStarted(5000));
-    ASSERT_TRUE(waitFor([&] { return hasEmbeddedIcon(windowTree(env)); }, 30000));
-
-    // A double click opens the popup, which slides up on its 2 ms timer and then hands
-    // over to the 500 ms one; the session ends as soon as it shows.
-    const QPoint icon = iconCentre(windowTree(env));
-    ASSERT_GE(icon.x(), 0);
-    session.xdotool({"mousemove", QString::number(icon.x()), QString::number(icon.y()), "click", "--repeat", "2",
-                     "--delay", "60", "1"});
-    ASSERT_FALSE(session.waitForWindow({"--name", "Form10"}).isEmpty());
-    endSessionOf(program);
-    EXPECT_EQ(readBytes(folder + QStringLiteral("/Pupil/lek.flk")), reminders);
-    EXPECT_TRUE(waitFor([&] { return !hasEmbeddedIcon(windowTree(env)); }, 5000));
+    // A double click opens the popup, which slides up on its 2 ms timer within a few
+    // milliseconds and then hands over to the 500 ms one. The session ends the moment the
+    // click is done (the slide under way), and in a second run once the popup shows.
+    for (const bool waitForPopup : {false, true}) {
+        SCOPED_TRACE(waitForPopup ? "popup shown" : "right after the click");
+        Child program;
+        program.process.setProcessEnvironment(env);
+        program.process.start(folder + QStringLiteral("/notivo"));
+        ASSERT_TRUE(program.process.waitForStarted(5000));
+        ASSERT_TRUE(waitFor([&] { return hasEmbeddedIcon(windowTree(env)); }, 30000));
+        const QPoint icon = iconCentre(windowTree(env));
+        ASSERT_GE(icon.x(), 0);
+        session.xdotool({"mousemove", QString::number(icon.x()), QString::number(icon.y()), "click", "--repeat",
+                         "2", "--delay", "60", "1"});
+        if (waitForPopup) {
+            ASSERT_FALSE(session.waitForWindow({"--name", "Form10"}).isEmpty());
+        }
+        endSessionOf(program);
+        EXPECT_EQ(readBytes(folder + QStringLiteral("/Pupil/lek.flk")), reminders);
+        EXPECT_TRUE(waitFor([&] { return !hasEmbeddedIcon(windowTree(env)); }, 5000));
+    }
 }

@@ -10,8 +10,6 @@
 
 namespace {
 
-const char* const InstalledFiles[] = {"notivo", "plandor", "TIMETABLE1.hlp", "sp06.txt", "readme.txt", "unvexa"};
-
 class SetupLogOffTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -88,8 +86,14 @@ TEST_F(SetupLogOffTest, DuringTheCopyTheInstallationEndsWhole)
         QThread::usleep(500);
     ASSERT_TRUE(QFileInfo::exists(programFolder)) << errors().toStdString();
     EndSession();
-    for (const char* name : InstalledFiles)
-        EXPECT_EQ(readBytes(programFolder + '/' + name), readBytes(source + '/' + name)) << name;
+    // Every file beside the installer is installed, whole.
+    const QStringList sources = QDir(source).entryList(QDir::Files);
+    ASSERT_TRUE(sources.contains("plandor") && sources.contains("notivo"));
+    for (const QString& name : sources) {
+        if (name == "setup")
+            continue;
+        EXPECT_EQ(readBytes(programFolder + '/' + name), readBytes(source + '/' + name)) << name.toStdString();
+    }
     EXPECT_TRUE(registryText().contains("\"Version\"=\"121\"")) << registryText().toStdString();
 }
 

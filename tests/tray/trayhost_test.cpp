@@ -73,18 +73,27 @@ QPoint iconCentre(const QString& tree)
     return {m.captured(3).toInt() + m.captured(1).toInt() / 2, m.captured(4).toInt() + m.captured(2).toInt() / 2};
 }
 
-// A notification-area host at the bottom right of the session's screen.
+// A notification-area host at the bottom right of the session's screen. trayer now and
+// then fails to come up on a fresh server; it is started again then, at most three times.
 void startTrayHost(Child& host, const QProcessEnvironment& env)
 {
-    host.process.setProcessEnvironment(env);
-    host.process.start(QStandardPaths::findExecutable(QStringLiteral("trayer")),
-                       {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
-                        QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
-                        QStringLiteral("--width"), QStringLiteral("100"), QStringLiteral("--heighttype"),
-                        QStringLiteral("pixel"), QStringLiteral("--height"), QStringLiteral("32")});
-    ASSERT_TRUE(host.process.waitForStarted(5000));
-    // A loaded machine may take a while to start the host.
-    ASSERT_TRUE(waitFor([&] { return windowTree(env).contains("(\"panel\" \"trayer\")"); }, 30000));
+    QString said;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        host.process.setProcessEnvironment(env);
+        host.process.start(QStandardPaths::findExecutable(QStringLiteral("trayer")),
+                           {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+                            QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                            QStringLiteral("--width"), QStringLiteral("100"), QStringLiteral("--heighttype"),
+                            QStringLiteral("pixel"), QStringLiteral("--height"), QStringLiteral("32")});
+        ASSERT_TRUE(host.process.waitForStarted(5000));
+        if (waitFor([&] { return windowTree(env).contains("(\"panel\" \"trayer\")"); }, 15000))
+            return;
+        said += QStringLiteral("state %1: ").arg(int(host.process.state()))
+                + QString::fromLocal8Bit(host.process.readAllStandardError()) + QLatin1Char('\n');
+        host.process.kill();
+        host.process.waitForFinished(3000);
+    }
+    FAIL() << "no tray host came up: " << said.toStdString();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/dialogs.h"
 
+#include "platform/forms.h"
 #include "platform/seams.h"
 
 #include <QApplication>
@@ -186,7 +187,15 @@ bool TOpenDialog::run(FileDialogKind kind)
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, updateSuffix);
         if (!FileName.isEmpty())
             dialog.selectFile(FileName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        // Nobody chooses a file once the session is ending.
+        if (Application->SessionEnding())
+            return false;
+        int answer;
+        {
+            TApplication::PumpScope pump;
+            answer = dialog.exec();
+        }
+        if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         const QStringList files = dialog.selectedFiles();
         chosen = files.first();

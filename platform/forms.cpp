@@ -1376,6 +1376,13 @@ void TForm::Close()
     if (!CloseQuery() || !alive)
         return;
     TCloseAction action = caHide;
+    if (Application->MainForm() == this) {
+        if (!Application->closeMainForm(this, action, false) || !alive)
+            return;
+        Hide();
+        Application->Terminate();
+        return;
+    }
     if (OnClose && AcceptsEvents(this)) {
         TCloseEvent h = OnClose;
         Application->CallHandler([&] { h(this, action); });
@@ -1384,11 +1391,6 @@ void TForm::Close()
     }
     if (action == caNone)
         return;
-    if (Application->MainForm() == this) {
-        Hide();
-        Application->Terminate();
-        return;
-    }
     switch (action) {
     case caMinimize:
         SetWindowState(wsMinimized);
@@ -1405,6 +1407,13 @@ void TForm::Close()
 
 void TForm::closeRequested()
 {
+    // The main form's close frees what the handlers on the stack may still use: used
+    // inside a handler's message pump, the close box waits until they have returned.
+    if (Application->MainForm() == this && !modal_
+        && (Application->handlerDepth_ > 0 || Application->pumpDepth_ > 0)) {
+        Application->closeBoxPending_ = true;
+        return;
+    }
     Application->CallHandler([this] { Close(); });
 }
 
@@ -1435,6 +1444,11 @@ bool TForm::closeModal()
 
 int TForm::ShowModal()
 {
+    // Nobody answers once the session is ending.
+    if (Application->SessionEnding()) {
+        modalResult_ = mrCancel;
+        return mrCancel;
+    }
     modalResult_ = mrNone;
     modal_ = true;
     QPointer<QWidget> alive = window_;
@@ -1456,20 +1470,25 @@ int TForm::ShowModal()
         QEventLoop loop;
         modalLoop_ = &loop;
         modalLoops().push_back(&loop);
-        while (alive) {
-            if (modalResult_ == mrNone && !Application->Terminated())
-                loop.exec(QEventLoop::DialogExec);
-            if (!alive)
-                break;
-            if (Application->Terminated()) {
-                modalResult_ = mrCancel;
-                break;
+        {
+            TApplication::PumpScope pump;
+            while (alive) {
+                const bool cancelled = Application->Terminated() || Application->SessionEnding();
+                if (modalResult_ == mrNone && !cancelled)
+                    loop.exec(QEventLoop::DialogExec);
+                if (!alive)
+                    break;
+                // Cancelled without asking the form: the session is going away.
+                if (Application->Terminated() || Application->SessionEnding()) {
+                    modalResult_ = mrCancel;
+                    break;
+                }
+                if (modalResult_ != mrNone && closeModal())
+                    break;
             }
-            if (modalResult_ != mrNone && closeModal())
-                break;
+            auto& loops = modalLoops();
+            loops.erase(std::remove(loops.begin(), loops.end(), &loop), loops.end());
         }
-        auto& loops = modalLoops();
-        loops.erase(std::remove(loops.begin(), loops.end(), &loop), loops.end());
         if (!alive)
             return mrCancel;
         modalLoop_ = nullptr;
@@ -1555,8 +1574,10 @@ void TApplication::Initialize(int& argc, char** argv)
 
 void TApplication::formCreated(TForm* form)
 {
-    if (!mainForm_)
+    if (!mainForm_) {
         mainForm_ = form;
+        mainClosed_ = false;
+    }
     if (form->OnCreate && AcceptsEvents(form)) {
         TNotifyEvent h = form->OnCreate;
         CallHandler([&] { h(form); });
@@ -1568,6 +1589,7 @@ void TApplication::formDestroyed(TForm* form)
     if (mainForm_ != form)
         return;
     mainForm_ = nullptr;
+    mainClosed_ = false;
     if (running_)
         Terminate();
 }
@@ -1576,6 +1598,9 @@ void TApplication::Run()
 {
     terminated_ = false;
     sessionEnding_ = false;
+    sessionClosePending_ = false;
+    closeBoxPending_ = false;
+    mainClosed_ = false;
     if (!mainForm_)
         return;
     running_ = true;
@@ -1606,6 +1631,9 @@ void TApplication::Run()
         loop.exec();
         loop_ = nullptr;
     }
+    // The program ended itself while the session's close was waiting: it runs now.
+    if (sessionClosePending_)
+        runDeferredClose();
 
     if (notifier) {
         ::sigaction(SIGTERM, &previous, nullptr);
@@ -1620,24 +1648,91 @@ void TApplication::Run()
 
 void TApplication::sessionEnd()
 {
-    // As at log-off: open dialogs are cancelled, the main form is asked and closed, then
-    // the program ends whatever it answered, since the session is going away.
+    // As at log-off: open dialogs are cancelled at once; the main form is asked and
+    // closed once the handlers they were shown from have returned, and the program
+    // ends whatever it answered, since the session is going away.
     sessionEnding_ = true;
+    sessionClosePending_ = true;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible() && dialog->isModal())
             dialog->reject();
-    if (TForm* form = mainForm_) {
-        QPointer<QWidget> alive = form->Widget();
-        form->CloseQuery();
-        if (alive && form->OnClose && AcceptsEvents(form)) {
+    for (QEventLoop* loop : modalLoops())
+        loop->exit();
+    leftHandlerOrPump();
+}
+
+void TApplication::leftHandlerOrPump()
+{
+    if (handlerDepth_ > 0 || pumpDepth_ > 0 || closePosted_ || !qApp)
+        return;
+    if (!sessionClosePending_ && !closeBoxPending_)
+        return;
+    // Posted, so that the code around the handler that just returned is done first.
+    closePosted_ = true;
+    QTimer::singleShot(0, qApp, [this] {
+        closePosted_ = false;
+        runDeferredClose();
+    });
+}
+
+void TApplication::runDeferredClose()
+{
+    // Run from a pump again: the next return to the bottom of the stack posts it anew.
+    if (handlerDepth_ > 0 || pumpDepth_ > 0)
+        return;
+    if (sessionClosePending_) {
+        // What reached the program before the session ended (typed notes) is handled first.
+        ++pumpDepth_;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        --pumpDepth_;
+        sessionClosePending_ = false;
+        closeBoxPending_ = false;
+        if (TForm* form = mainForm_; form && !mainClosed_) {
+            QPointer<QWidget> alive = form->Widget();
+            form->CloseQuery();
             TCloseAction action = caHide;
-            TCloseEvent h = form->OnClose;
-            CallHandler([&] { h(form, action); });
+            if (alive)
+                closeMainForm(form, action, true);
+            if (alive)
+                form->Hide();
         }
-        if (alive)
-            form->Hide();
+        Terminate();
+        return;
     }
-    Terminate();
+    if (closeBoxPending_) {
+        closeBoxPending_ = false;
+        if (TForm* form = mainForm_; form && !mainClosed_)
+            CallHandler([form] { form->Close(); });
+    }
+}
+
+bool TApplication::closeMainForm(TForm* form, TCloseAction& action, bool mustClose)
+{
+    if (mainClosed_)
+        return true;
+    mainClosed_ = true;
+    if (form->OnClose && AcceptsEvents(form)) {
+        TCloseEvent h = form->OnClose;
+        ++handlerDepth_;
+        invokeHandler([&] { h(form, action); });
+        --handlerDepth_;
+    }
+    if (action == caNone && !mustClose) {
+        mainClosed_ = false;
+        return false;
+    }
+    return true;
+}
+
+TApplication::PumpScope::PumpScope()
+{
+    ++Application->pumpDepth_;
+}
+
+TApplication::PumpScope::~PumpScope()
+{
+    --Application->pumpDepth_;
+    Application->leftHandlerOrPump();
 }
 
 void TApplication::Terminate()
@@ -1651,6 +1746,7 @@ void TApplication::Terminate()
 
 void TApplication::ProcessMessages()
 {
+    PumpScope pump;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -1683,6 +1779,23 @@ bool TApplication::HelpCommand(int command, int data)
 }
 
 void TApplication::CallHandler(const std::function<void()>& handler)
+{
+    // Once the main form has begun to close, nothing of the program runs any more.
+    if (mainClosed_)
+        return;
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(++d) {}
+        ~Depth() { --depth; }
+    };
+    {
+        Depth depth(handlerDepth_);
+        invokeHandler(handler);
+    }
+    leftHandlerOrPump();
+}
+
+void TApplication::invokeHandler(const std::function<void()>& handler)
 {
     try {
         handler();

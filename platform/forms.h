@@ -597,13 +597,28 @@ public:
     }
     // Shows the main form (unless ShowMainForm is off) and runs the message loop until
     // the main form closes or Terminate is called. On SIGTERM (the session ends) the
-    // main form is closed as at log-off: OnCloseQuery and OnClose run, then Run returns.
+    // main form is closed as at log-off: open modal forms and message boxes are
+    // cancelled, and once no handler and no message pump is left on the stack
+    // OnCloseQuery and OnClose run, then Run returns.
     void Run();
     void Terminate();
     bool Terminated() const { return terminated_; }
-    // The session is ending: open dialogs have been cancelled and no message box shows.
+    // The session is ending: open dialogs have been cancelled and no message box or
+    // modal form shows any more.
     bool SessionEnding() const { return sessionEnding_; }
+    // The main form's OnClose has begun: no event handler runs from then on.
+    bool MainFormClosed() const { return mainClosed_; }
     void ProcessMessages();
+
+    // Marks a message pump (a modal loop, ProcessMessages) on the stack while it lives;
+    // a deferred close waits until none is left.
+    class PumpScope {
+    public:
+        PumpScope();
+        ~PumpScope();
+        PumpScope(const PumpScope&) = delete;
+        PumpScope& operator=(const PumpScope&) = delete;
+    };
     // Frees the forms and the Qt application made by Initialize; the program entry's
     // last step.
     void Finalize();
@@ -639,12 +654,25 @@ private:
     void formCreated(TForm* form);
     void formDestroyed(TForm* form);
     void sessionEnd();
+    // A close that waits for the handlers and pumps on the stack: posted once none is left.
+    void leftHandlerOrPump();
+    void runDeferredClose();
+    // Runs the main form's OnClose; from its start on no other handler runs. False
+    // when the form stays open (and may still close).
+    bool closeMainForm(TForm* form, TCloseAction& action, bool mustClose);
+    void invokeHandler(const std::function<void()>& handler);
 
     TForm* mainForm_ = nullptr;
     bool showMainForm_ = true;
     bool terminated_ = false;
     bool running_ = false;
     bool sessionEnding_ = false;
+    bool mainClosed_ = false;
+    int handlerDepth_ = 0;
+    int pumpDepth_ = 0;
+    bool sessionClosePending_ = false;  // the session ended; the main form closes when free
+    bool closeBoxPending_ = false;      // the main form's close box, used inside a pump
+    bool closePosted_ = false;
     QString title_;
     QString helpFile_;
     bool showHint_ = true;

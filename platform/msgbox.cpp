@@ -74,7 +74,10 @@ int execBox(const MessageCall& call, QMessageBox::Icon icon,
         made.push_back({box.addButton(b.first), b.second});
     if (defaultIndex >= 0 && defaultIndex < int(made.size()))
         box.setDefaultButton(made[size_t(defaultIndex)].first);
-    box.exec();
+    {
+        TApplication::PumpScope pump;
+        box.exec();
+    }
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& m : made)
         if (m.first == clicked)

@@ -2,6 +2,7 @@
 // Small file helpers the tests share: whole files as bytes or text, and the desktop-entry
 // validator's verdict.
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -27,6 +28,18 @@ inline void writeBytes(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// Copies the files of a folder (not its subfolders) into a new folder, as a user copies a
+// program folder; false when a step fails.
+inline bool copyFolderFiles(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QString& name : QDir(from).entryList(QDir::Files))
+        if (!QFile::copy(from + '/' + name, to + '/' + name))
+            return false;
+    return true;
 }
 
 // desktop-file-validate's complaints ("" when it accepts the entry); nothing without the tool.

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
 
 
 // Ends a started helper when the test leaves, whatever happened.
@@ -44,6 +47,8 @@ bool waitFor(F done, int ms)
 class XSession {
 public:
     static bool available() { return !QStandardPaths::findExecutable("Xvfb").isEmpty(); }
+    // A session that can also be driven with real keys and clicks.
+    static bool drivable() { return available() && !QStandardPaths::findExecutable("xdotool").isEmpty(); }
 
     // False when the server did not come up. The display number is picked at random far
     // above the low numbers other servers on the machine take and give up all the time, so
@@ -69,6 +74,11 @@ public:
                 env_ = QProcessEnvironment::systemEnvironment();
                 env_.insert("DISPLAY", ":" + number);
                 env_.insert("QT_QPA_PLATFORM", "xcb");
+                // Started programs find leaks as the tests do, also when a test runs outside ctest.
+#ifdef QUORVEL_SOURCE_DIR
+                if (!env_.contains("LSAN_OPTIONS"))
+                    env_.insert("LSAN_OPTIONS", "suppressions=" QUORVEL_SOURCE_DIR "/tests/lsan.supp");
+#endif
                 return true;
             }
             server_.process.kill();
@@ -92,16 +102,23 @@ public:
 
     QString xdotool(const QStringList& args) const { return run("xdotool", args); }
 
+    // The visible windows that xdotool's search finds ("--pid", "123" or "--name", "Homework").
+    QStringList windows(const QStringList& criteria) const
+    {
+        return xdotool(QStringList{"search", "--onlyvisible"} + criteria).split('\n', Qt::SkipEmptyParts);
+    }
+
+    // The first such window once one shows; empty when none does within ms.
+    QString waitForWindow(const QStringList& criteria, int ms = 20000) const
+    {
+        QStringList found;
+        waitFor([&] { return !(found = windows(criteria)).isEmpty(); }, ms);
+        return found.value(0);
+    }
+
     // Mapped windows of a process, or with a name matching the pattern.
-    QStringList windowsOf(qint64 pid) const
-    {
-        return xdotool({"search", "--onlyvisible", "--pid", QString::number(pid)})
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    QStringList windowsNamed(const QString& pattern) const
-    {
-        return xdotool({"search", "--onlyvisible", "--name", pattern}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
+    QStringList windowsOf(qint64 pid) const { return windows({"--pid", QString::number(pid)}); }
+    QStringList windowsNamed(const QString& pattern) const { return windows({"--name", pattern}); }
     // A real click of the button at (x, y) of the window.
     void click(const QString& window, int x, int y, int button = 1) const
     {
@@ -161,3 +178,29 @@ private:
     Child server_;
     QProcessEnvironment env_;
 };
+
+// What the sanitizers said in a program's error output: the lines of their reports.
+inline QString sanitizerReport(const QString& errors)
+{
+    QStringList found;
+    for (const QString& line : errors.split('\n'))
+        if (line.contains("ERROR: AddressSanitizer") || line.contains("ERROR: LeakSanitizer")
+            || line.contains("runtime error:") || line.contains("SUMMARY: "))
+            found << line;
+    return found.join('\n');
+}
+
+// Ends the session of a started program as at log-off (SIGTERM): it must exit by itself
+// with 0 and without a sanitizer report. Gives its error output (with `before`, what was
+// read of it earlier).
+inline QString endSessionOf(Child& program, const QString& before = QString(), int ms = 120000)
+{
+    ::kill(pid_t(program.process.processId()), SIGTERM);
+    const bool ended = program.process.waitForFinished(ms);
+    const QString said = before + QString::fromLocal8Bit(program.process.readAllStandardError());
+    EXPECT_TRUE(ended) << said.toStdString();
+    EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit) << said.toStdString();
+    EXPECT_EQ(program.process.exitCode(), 0) << said.toStdString();
+    EXPECT_EQ(sanitizerReport(said).toStdString(), "");
+    return said;
+}

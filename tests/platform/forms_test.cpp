@@ -1,4 +1,5 @@
 #include "platform/controls.h"
+#include "platform/extctrls.h"
 #include "platform/forms.h"
 #include "platform/menus.h"
 #include "platform/msgbox.h"
@@ -6,11 +7,14 @@
 #include "platform/sysutils.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -384,29 +388,150 @@ TEST(Application, ClosingTheMainFormEndsRun)
     EXPECT_EQ(Application->MainForm(), nullptr);
 }
 
-TEST(Application, SessionEndRunsCloseQueryAndCloseThenRunReturns)
-{
+namespace {
+
+// A main form as a program has one: a control built at run time that its OnClose frees,
+// a timer and a key handler, and a record of what ran and of events after the close.
+struct ClosingProgram {
     TForm* main = nullptr;
-    Application->CreateForm(main);
+    TPanel* runtime = nullptr;
+    QObject scope;  // the test's timers go with it, so none fires in a later test
     std::vector<std::string> order;
-    main->OnCloseQuery = [&](TObject*, bool&) { order.push_back("query"); };
-    main->OnClose = [&](TObject*, TCloseAction&) { order.push_back("close"); };
-    // A handler waiting in a message box is let go; the box gives its cancel answer.
-    auto* button = new TButton(main);
-    button->SetParent(main);
-    int answer = 0;
-    button->OnClick = [&](TObject*) {
-        answer = Application->MessageBox("Save changes?", "Homework", MB_YESNOCANCEL);
-        order.push_back("answered");
+    bool closed = false;
+    int eventsAfterClose = 0;
+
+    ClosingProgram()
+    {
+        Application->CreateForm(main);
+        runtime = new TPanel(main);
+        runtime->SetParent(main);
+        main->SetKeyPreview(true);
+        main->OnCloseQuery = [this](TObject*, bool&) { order.push_back("query"); };
+        main->OnClose = [this](TObject*, TCloseAction&) {
+            order.push_back("close");
+            delete runtime;
+            runtime = nullptr;
+            closed = true;
+        };
+        main->OnKeyDown = [this](TObject*, WORD&, TShiftState) { eventsAfterClose += closed; };
+        main->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { eventsAfterClose += closed; };
+        auto* timer = new TTimer(main);
+        timer->SetInterval(5);
+        timer->OnTimer = [this](TObject*) { eventsAfterClose += closed; };
+    }
+    ~ClosingProgram() { delete main; }
+
+    // A handler that uses the run-time control once `wait` returns, as a redraw does.
+    void handler(const std::function<void()>& wait)
+    {
+        Application->CallHandler([&] {
+            wait();
+            order.push_back(runtime ? "handler done" : "control freed under the handler");
+            if (runtime)
+                runtime->SetCaption("redrawn");
+        });
+    }
+
+    // After the close: keys, mouse presses and timer ticks reach nothing.
+    void expectNoEventsAfterClose()
+    {
+        QTest::keyClick(main->Widget(), Qt::Key_D, Qt::AltModifier);
+        QTest::mouseClick(main->ClientWidget(), Qt::LeftButton);
+        QTest::qWait(50);
+        EXPECT_EQ(eventsAfterClose, 0);
+    }
+};
+
+void pumpUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 5000) {
+        Application->ProcessMessages();
+        QThread::msleep(2);
+    }
+}
+
+}  // namespace
+
+TEST(Application, SessionEndWaitsForTheHandlersOnTheStackThenClosesAndNothingReachesTheForm)
+{
+    SeamGuard guard;
+    TForm dialog(nullptr);
+    struct Case {
+        const char* name;
+        std::function<void(ClosingProgram&, int& answer)> wait;
+        int answer;
     };
-    QTimer::singleShot(0, [&] {
-        QTimer::singleShot(10, [] { ::raise(SIGTERM); });
-        button->Click();
+    const Case cases[] = {
+        {"message box",
+         [](ClosingProgram&, int& answer) { answer = Application->MessageBox("Save changes?", "Homework", MB_YESNOCANCEL); },
+         IDCANCEL},
+        {"modal form", [&](ClosingProgram&, int& answer) { answer = dialog.ShowModal(); }, mrCancel},
+        {"message pump", [](ClosingProgram&, int&) { pumpUntil([] { return Application->SessionEnding(); }); }, 0},
+        {"nothing", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClosingProgram program;
+        int answer = 0;
+        QTimer::singleShot(0, &program.scope, [&] {
+            QTimer::singleShot(20, &program.scope, [] { ::raise(SIGTERM); });
+            if (c.wait)
+                program.handler([&] { c.wait(program, answer); });
+        });
+        Application->Run();
+        const std::vector<std::string> handled{"handler done", "query", "close"};
+        EXPECT_EQ(program.order, c.wait ? handled : std::vector<std::string>(handled.begin() + 1, handled.end()));
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_FALSE(dialog.Visible());
+        EXPECT_TRUE(Application->MainFormClosed());
+        program.expectNoEventsAfterClose();
+    }
+}
+
+TEST(Application, NoModalFormOrMessageBoxShowsOnceTheSessionEnds)
+{
+    SeamGuard guard;
+    ClosingProgram program;
+    TForm dialog(nullptr);
+    // Were the dialog shown, this would answer it after a while.
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [&] { dialog.SetModalResult(mrOk); });
+    int modal = -1;
+    int box = -1;
+    QTimer::singleShot(0, &program.scope, [&] {
+        QTimer::singleShot(20, &program.scope, [] { ::raise(SIGTERM); });
+        program.handler([&] {
+            pumpUntil([] { return Application->SessionEnding(); });
+            watchdog.start(2000);
+            modal = dialog.ShowModal();
+            box = Application->MessageBox("Replace?", "Save", MB_YESNO);
+        });
     });
     Application->Run();
-    EXPECT_EQ(order, (std::vector<std::string>{"query", "close", "answered"}));
-    EXPECT_EQ(answer, IDCANCEL);
-    delete main;
+    EXPECT_EQ(modal, mrCancel);
+    EXPECT_EQ(box, IDCANCEL);
+    EXPECT_EQ(program.order, (std::vector<std::string>{"handler done", "query", "close"}));
+}
+
+TEST(Application, CloseBoxUsedInsideAMessagePumpClosesWhenTheHandlerHasReturned)
+{
+    ClosingProgram program;
+    QTimer::singleShot(0, &program.scope, [&] {
+        program.handler([&] {
+            QCoreApplication::postEvent(program.main->Widget(), new QCloseEvent);
+            QElapsedTimer pumped;
+            pumped.start();
+            pumpUntil([&] { return !program.order.empty() || pumped.elapsed() > 100; });
+            // Still open while the handler runs.
+            program.order.push_back(program.main->Visible() ? "open while handling" : "closed under the handler");
+        });
+    });
+    QTimer::singleShot(3000, &program.scope, [] { Application->Terminate(); });
+    Application->Run();
+    EXPECT_EQ(program.order, (std::vector<std::string>{"open while handling", "handler done", "query", "close"}));
+    EXPECT_FALSE(Application->SessionEnding());
 }
 
 TEST(Focus, ActiveControlFollowsSetFocusWithExitAndEnter)

@@ -76,7 +76,6 @@ protected:
         env.insert("XDG_DATA_HOME", home + "/.local/share");
         env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
         env.remove("QUORVEL_REGISTRY");
-        env.insert("ASAN_OPTIONS", "detect_leaks=0");
         programDir = home + "/.local/share/Quorvel";
         linkDir = home + "/.local/share/applications/Quorvel";
         store = home + "/.config/quorvel/registry/HKEY_LOCAL_MACHINE.reg";

@@ -191,15 +191,56 @@ TEST_F(NavigationTest, OtherKeysKeepTheirEffectInTheNotes)
     EXPECT_EQ(Form1->ActiveControl(), Form1->NotesMemo);
 }
 
-TEST_F(NavigationTest, AltLettersOpenNoMenu)
+TEST_F(NavigationTest, AltLettersStepOnceAndGoNoFurther)
 {
+    // A menu and a button for each letter, which the key would open or click if the
+    // window let it pass; the accelerator buttons already carry the letters.
     QMenuBar* bar = Form1->MainMenu1->MenuBar();
     ASSERT_NE(bar, nullptr);
-    for (Qt::Key key : {Qt::Key_M, Qt::Key_W, Qt::Key_Y, Qt::Key_D, Qt::Key_L}) {
-        Press(Window, key, Alt);
-        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << QKeySequence(key).toString().toStdString();
-        EXPECT_EQ(bar->activeAction(), nullptr);
+    std::vector<std::string> clicked;
+    for (const char* caption : {"&Month", "&Week", "&Year", "&Day", "&Lesson"}) {
+        auto* menu = new TMenuItem(Form1);
+        menu->SetCaption(caption);
+        menu->Add(new TMenuItem(Form1));
+        Form1->MainMenu1->Items()->Add(menu);
     }
+    for (TButton* b : {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4, Form1->Button5})
+        b->OnClick = [&clicked](TObject* s) { clicked.push_back(static_cast<TButton*>(s)->Caption().toStdString()); };
+
+    // Each key does what one step of its button or command does, once.
+    const struct {
+        Qt::Key key;
+        std::function<void()> step;
+    } cases[] = {
+        {Qt::Key_M, [] { Form1->mdop->Click(); }},
+        {Qt::Key_W, [] { Form1->WeekForward(); }},
+        {Qt::Key_Y, [] { Form1->op->Click(); }},
+        {Qt::Key_D, [] { Form1->NextSchoolDay(); }},
+        {Qt::Key_L, [] { Form1->NextLessonCell(); }},
+    };
+    const QDate start(2005, 1, 14);  // a Friday: the school day step crosses the weekend
+    for (Target target : {Memo, Window}) {
+        for (const auto& c : cases) {
+            const std::string name = QKeySequence(c.key).toString().toStdString();
+            SCOPED_TRACE(name + (target == Memo ? " in the notes" : " in the window"));
+            ShowDate(start, MondayFirst);
+            Form1->LessonPanelClick(Form1->LessonPanels[4][2]);
+            c.step();
+            const QDate stepped = Shown();
+            const auto steppedCell = Selected();
+            ASSERT_TRUE(stepped != start || steppedCell != std::make_pair(4, 2));
+
+            ShowDate(start, MondayFirst);
+            Form1->LessonPanelClick(Form1->LessonPanels[4][2]);
+            Press(target, c.key, Alt);
+            EXPECT_EQ(Shown().toString(Qt::ISODate), stepped.toString(Qt::ISODate));
+            EXPECT_EQ(Selected(), steppedCell);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_EQ(bar->activeAction(), nullptr);
+            EXPECT_EQ(Form1->NotesMemo->Text(), QString());
+        }
+    }
+    EXPECT_EQ(clicked, std::vector<std::string>{});
 }
 
 TEST_F(NavigationTest, WeekRuleToggleRedrawsAndIsStoredOnlyAtClosing)

@@ -1,6 +1,7 @@
 // The built program as a process: it comes up on the offscreen platform and, when the
 // session ends (SIGTERM), runs its closing sequence and exits with 0; it takes its command
 // line as it was given.
+#include "fileutil.h"
 #include "platform/classes.h"
 #include "timetable/document.h"
 #include "xsession.h"
@@ -23,15 +24,6 @@ QStringList TraceLines(const QString& path)
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// A copy of the built program folder, as an installation has it.
-void CopyProgramFolder(const QString& folder)
-{
-    const QString built = QStringLiteral(QUORVEL_PROGRAM_DIR);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    for (const QString& name : QDir(built).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(built + QLatin1Char('/') + name, folder + name)) << name.toStdString();
-}
-
 // Starts the program folder's plandor offscreen, with its registry and trace in root.
 void StartPlandor(QProcess& p, const QString& root, const QString& folder, const QStringList& args)
 {
@@ -39,7 +31,6 @@ void StartPlandor(QProcess& p, const QString& root, const QString& folder, const
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QUORVEL_REGISTRY"), root + QStringLiteral("/registry"));
     env.insert(QStringLiteral("QUORVEL_TRACE_FORMS"), root + QStringLiteral("/trace"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(root);
     p.start(folder + QStringLiteral("plandor"), args);
@@ -50,7 +41,7 @@ TEST(PlandorProcess, ComesUpAndClosesAsAtLogOffOnSigterm)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.path() + QStringLiteral("/program/");
-    CopyProgramFolder(folder);
+    ASSERT_TRUE(copyFolderFiles(QStringLiteral(QUORVEL_PROGRAM_DIR), folder));
     ASSERT_TRUE(QFile::exists(folder + QStringLiteral("plandor")));
     const QString trace = dir.path() + QStringLiteral("/trace");
 
@@ -80,7 +71,7 @@ TEST(PlandorProcess, DamagedTimetableOnTheCommandLineLeavesTheLayoutFree)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.path() + QStringLiteral("/program/");
-    CopyProgramFolder(folder);
+    ASSERT_TRUE(copyFolderFiles(QStringLiteral(QUORVEL_PROGRAM_DIR), folder));
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("Bad")));
     QFile main(folder + QStringLiteral("Bad.dfd"));
     ASSERT_TRUE(main.open(QIODevice::WriteOnly));
@@ -123,7 +114,7 @@ TEST(PlandorProcess, OpensTheTimetableNamedOnTheCommandLineWhateverTheWords)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.path() + QStringLiteral("/program/");
-    CopyProgramFolder(folder);
+    ASSERT_TRUE(copyFolderFiles(QStringLiteral(QUORVEL_PROGRAM_DIR), folder));
 
     const struct {
         QStringList arguments;
@@ -144,8 +135,7 @@ TEST(PlandorProcess, OpensTheTimetableNamedOnTheCommandLineWhateverTheWords)
 
         QProcessEnvironment env = x.env();
         env.insert(QStringLiteral("QUORVEL_REGISTRY"), dir.path() + QStringLiteral("/registry"));
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        Child plandor;
+            Child plandor;
         plandor.process.setProcessEnvironment(env);
         plandor.process.setWorkingDirectory(dir.path());
         plandor.process.start(folder + QStringLiteral("plandor"), c.arguments);

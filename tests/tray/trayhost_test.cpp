@@ -2,8 +2,10 @@
 // must be embedded in the host's panel.
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "fileutil.h"
 #include "xsession.h"
 
 TEST(TrayHost, IconAppearsInTheNotificationAreaAndGoesWithTheProgram)
@@ -44,4 +46,44 @@ TEST(TrayHost, IconAppearsInTheNotificationAreaAndGoesWithTheProgram)
     EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.process.exitCode(), 0);
     EXPECT_TRUE(waitFor([&] { return session.trayIcon("notivo").isEmpty(); }, 5000));
+}
+
+TEST(TrayHost, EndOfSessionWhileThePopupSlidesOrIsOpen)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty() || !XSession::drivable())
+        GTEST_SKIP() << "Xvfb, trayer or xdotool is not installed";
+    // A program folder with a timetable and one reminder, so the popup lists both.
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString folder = root.path() + QStringLiteral("/program");
+    ASSERT_TRUE(copyFolderFiles(QStringLiteral(QUORVEL_PROGRAM_DIR), folder));
+    writeBytes(folder + QStringLiteral("/Pupil.dfd"), QByteArray());
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/Pupil")));
+    const QByteArray reminders = "99999\r\nMaths\r\n" + folder.toUtf8() + "/readme.txt\r\n";
+    writeBytes(folder + QStringLiteral("/Pupil/lek.flk"), reminders);
+
+    XSession session;
+    ASSERT_TRUE(session.start());
+    const QProcessEnvironment env = session.env();
+    Child host;
+    ASSERT_TRUE(session.startTrayHost(host));
+    // A double click opens the popup, which slides up on its 2 ms timer within a few
+    // milliseconds and then hands over to the 500 ms one. The session ends the moment the
+    // click is done (the slide under way), and in a second run once the popup shows.
+    for (const bool waitForPopup : {false, true}) {
+        SCOPED_TRACE(waitForPopup ? "popup shown" : "right after the click");
+        Child program;
+        program.process.setProcessEnvironment(env);
+        program.process.start(folder + QStringLiteral("/notivo"));
+        ASSERT_TRUE(program.process.waitForStarted(5000));
+        ASSERT_TRUE(waitFor([&] { return !session.trayIcon("notivo").isEmpty(); }, 30000));
+        session.xdotool({"mousemove", "--window", session.trayIcon("notivo"), "5", "5", "click", "--repeat", "2",
+                         "--delay", "60", "1"});
+        if (waitForPopup) {
+            ASSERT_FALSE(session.waitForWindow({"--name", "Form10"}).isEmpty());
+        }
+        endSessionOf(program);
+        EXPECT_EQ(readBytes(folder + QStringLiteral("/Pupil/lek.flk")), reminders);
+        EXPECT_TRUE(waitFor([&] { return session.trayIcon("notivo").isEmpty(); }, 5000));
+    }
 }

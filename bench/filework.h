@@ -2,14 +2,14 @@
 // The floors of the main window's operations: the same files read or written by the same
 // functions the window calls, with no window work, and a reporter that sets each operation
 // beside its floor in the same run.
-#include "platform/classes.h"
-#include "timetable/catalogue.h"
-#include "timetable/dates.h"
-#include "timetable/document.h"
-#include "timetable/holidays.h"
-#include "timetable/homework.h"
-#include "timetable/periods.h"
-#include "timetable/weeknotes.h"
+#include "platform/core/classes.h"
+#include "timetable/model/catalogue.h"
+#include "timetable/model/dates.h"
+#include "timetable/model/document.h"
+#include "timetable/model/holidays.h"
+#include "timetable/model/homework.h"
+#include "timetable/model/periods.h"
+#include "timetable/model/weeknotes.h"
 
 #include <benchmark/benchmark.h>
 

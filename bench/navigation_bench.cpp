@@ -3,17 +3,17 @@
 // week notes, and the month calendar, and reselects the lesson cell. Beside it, its floor:
 // the files the steps read, read by the same functions with no window.
 #include "bench/filework.h"
-#include "platform/dateutils.h"
-#include "platform/filesys.h"
-#include "platform/forms.h"
-#include "platform/seams.h"
-#include "timetable/dates.h"
-#include "timetable/document.h"
+#include "platform/core/dateutils.h"
+#include "platform/core/filesys.h"
+#include "platform/core/seams.h"
+#include "platform/widgets/forms.h"
 #include "timetable/gemdialog.h"
-#include "timetable/homework.h"
 #include "timetable/hovedform.h"
+#include "timetable/model/dates.h"
+#include "timetable/model/document.h"
+#include "timetable/model/homework.h"
+#include "timetable/model/weeknotes.h"
 #include "timetable/spoergeform.h"
-#include "timetable/weeknotes.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,17 +3,17 @@
 // and notes read) with a year of homework and notes present. Beside each, its floor: the
 // same files written or read by the same functions, with no window work.
 #include "bench/filework.h"
-#include "platform/dateutils.h"
-#include "platform/filesys.h"
-#include "platform/forms.h"
-#include "platform/msgbox.h"
-#include "platform/seams.h"
-#include "timetable/dates.h"
-#include "timetable/document.h"
+#include "platform/core/dateutils.h"
+#include "platform/core/filesys.h"
+#include "platform/core/seams.h"
+#include "platform/widgets/forms.h"
+#include "platform/widgets/msgbox.h"
 #include "timetable/gemdialog.h"
 #include "timetable/hovedform.h"
+#include "timetable/model/dates.h"
+#include "timetable/model/document.h"
+#include "timetable/model/weeknotes.h"
 #include "timetable/spoergeform.h"
-#include "timetable/weeknotes.h"
 
 #include <QApplication>
 #include <QDir>

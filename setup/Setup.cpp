@@ -1,7 +1,7 @@
 // The installer: copies the timetable program, the tray reminder and their files from
 // its own folder into a program folder, makes the shortcuts and registers the tray
 // reminder to start at log-on; over an older installation it updates it.
-#include "platform/forms.h"
+#include "platform/widgets/forms.h"
 #include "setup/Unit1.h"
 #include "setup/nytdir.h"
 #include "setup/regunit2.h"

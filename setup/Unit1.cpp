@@ -1,9 +1,9 @@
 #include "setup/Unit1.h"
 
-#include "platform/filesys.h"
-#include "platform/msgbox.h"
-#include "platform/shell.h"
-#include "platform/shelllink.h"
+#include "platform/core/filesys.h"
+#include "platform/core/shell.h"
+#include "platform/core/shelllink.h"
+#include "platform/widgets/msgbox.h"
 #include "setup/regunit2.h"
 #include "setup/setupimages.h"
 #include "setup/vlgdir.h"

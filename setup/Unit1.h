@@ -1,9 +1,9 @@
 #pragma once
 // The installer's wizard: the program folder page, the shortcut folder page, the
 // installing page, and the update page over an older installed copy.
-#include "platform/controls.h"
-#include "platform/forms.h"
-#include "platform/shelllink.h"
+#include "platform/core/shelllink.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/forms.h"
 
 class TForm1 : public TForm {
 public:

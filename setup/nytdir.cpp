@@ -1,6 +1,6 @@
 #include "setup/nytdir.h"
 
-#include "platform/filesys.h"
+#include "platform/core/filesys.h"
 
 Tnytdirform* nytdirform = nullptr;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The borderless dialog that asks for the name of a new folder inside the chosen one.
-#include "platform/controls.h"
-#include "platform/forms.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/forms.h"
 
 class Tnytdirform : public TForm {
 public:

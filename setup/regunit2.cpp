@@ -1,6 +1,6 @@
 #include "setup/regunit2.h"
 
-#include "platform/msgbox.h"
+#include "platform/widgets/msgbox.h"
 
 Tfindsti* findsti = nullptr;
 

@@ -2,9 +2,9 @@
 // The carrier of every registry value the installer reads or writes. The form is never
 // shown: the caption of Label1 is the channel. A writer takes its text from the caption
 // and leaves "k" (written) or "f" (refused); a reader leaves what it found there.
-#include "platform/controls.h"
-#include "platform/forms.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/forms.h"
 
 // Product key of the installation, shared with the timetable program.
 extern const char* const ProductKey;

@@ -1,6 +1,6 @@
 #include "setup/vlgdir.h"
 
-#include "platform/filesys.h"
+#include "platform/core/filesys.h"
 #include "setup/nytdir.h"
 #include "setup/setupimages.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The folder chooser: a tree of the fixed drives and their folders. The path of the
 // selected node stands in the status bar, and that text is the dialog's result.
-#include "platform/controls.h"
-#include "platform/forms.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/forms.h"
 
 class TDirbox : public TForm {
 public:

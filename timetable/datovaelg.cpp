@@ -1,9 +1,9 @@
 #include "timetable/datovaelg.h"
 
-#include "platform/dateutils.h"
-#include "platform/sysutils.h"
-#include "timetable/dates.h"
+#include "platform/core/dateutils.h"
+#include "platform/core/sysutils.h"
 #include "timetable/hovedform.h"
+#include "timetable/model/dates.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // The date picker: one month as a calendar of day numbers, laid out by the program's week
 // rule, with steppers for the year and the month. The caller sets PickedYear, PickedMonth
 // and PickedDay, shows it modally and on OK (6) reads them back.
-#include "platform/controls.h"
-#include "platform/forms.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/forms.h"
 
 class TForm9 : public TForm {
 public:

@@ -1,8 +1,8 @@
 #pragma once
 // Parts the small dialogs share: their OK and Cancel buttons, the panels stacked from the
 // top, and the list box of the list dialogs.
-#include "platform/controls.h"
-#include "platform/forms.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/forms.h"
 
 // Button1 "OK" (answers mrYes, the default) and Button2 "Cancel" (answers mrCancel, taken
 // by Escape), 75 x 25 on the form at the given top.

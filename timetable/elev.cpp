@@ -1,9 +1,9 @@
 #include "timetable/elev.h"
 
-#include "timetable/cards.h"
 #include "timetable/dialogparts.h"
 #include "timetable/hovedform.h"
 #include "timetable/laere.h"
+#include "timetable/model/cards.h"
 
 TForm8* Form8 = nullptr;
 

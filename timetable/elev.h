@@ -1,8 +1,8 @@
 #pragma once
 // The classmates dialog: the list of classmates' names over the classmates lines that the
 // main window holds in its scratch buffer (Form1->Memo2) while the dialog is open.
-#include "platform/controls.h"
-#include "platform/forms.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/forms.h"
 
 class TForm8 : public TForm {
 public:

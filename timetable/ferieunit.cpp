@@ -1,11 +1,11 @@
 #include "timetable/ferieunit.h"
 
-#include "platform/colors.h"
-#include "platform/dateutils.h"
-#include "platform/sysutils.h"
+#include "platform/core/colors.h"
+#include "platform/core/dateutils.h"
+#include "platform/core/sysutils.h"
 #include "timetable/datovaelg.h"
-#include "timetable/holidays.h"
 #include "timetable/hovedform.h"
+#include "timetable/model/holidays.h"
 
 TFerieForm* FerieForm = nullptr;
 QString DateText;

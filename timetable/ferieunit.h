@@ -2,9 +2,9 @@
 // The holiday dialog: name, from-date, to-date and colour of a holiday period. The caller
 // sets the caption and the from-date, shows it modally and on OK (6) reads both dates, the
 // name in Edit1 and ColourName.
-#include "platform/controls.h"
-#include "platform/forms.h"
-#include "platform/ownerdraw.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/forms.h"
+#include "platform/widgets/ownerdraw.h"
 
 class TFerieForm : public TForm {
 public:

@@ -1,8 +1,8 @@
 #pragma once
 // The question dialog: a text and the buttons Yes (6), No (7) and Cancel (2). Callers set
 // its caption and text, show it modally and compare the result.
-#include "platform/controls.h"
-#include "platform/forms.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/forms.h"
 
 class TForm4 : public TForm {
 public:

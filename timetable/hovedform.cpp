@@ -1,7 +1,7 @@
 // The main window's construction, its layout on resizing and the freeing of what it built.
 #include "timetable/hovedform.h"
 
-#include "platform/dateutils.h"
+#include "platform/core/dateutils.h"
 
 #include <QPainter>
 #include <QPixmap>

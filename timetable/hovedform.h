@@ -3,15 +3,15 @@
 // the month calendar, the week notes and the lesson details, and all the state the
 // window's operations share. The members are declared here once; their definitions are
 // split by concern over the hovedform*.cpp files named at each group below.
-#include "platform/classes.h"
-#include "platform/controls.h"
-#include "platform/dialogs.h"
-#include "platform/forms.h"
-#include "platform/menus.h"
-#include "timetable/document.h"
-#include "timetable/holidays.h"
-#include "timetable/homework.h"
-#include "timetable/periods.h"
+#include "platform/core/classes.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/forms.h"
+#include "platform/widgets/menus.h"
+#include "timetable/model/document.h"
+#include "timetable/model/holidays.h"
+#include "timetable/model/homework.h"
+#include "timetable/model/periods.h"
 
 #include <QString>
 #include <QStringList>

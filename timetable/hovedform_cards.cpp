@@ -2,15 +2,15 @@
 // the class name.
 #include "timetable/hovedform.h"
 
-#include "timetable/cards.h"
 #include "timetable/elev.h"
 #include "timetable/klasse.h"
 #include "timetable/laere.h"
 #include "timetable/linkform.h"
+#include "timetable/model/cards.h"
 #include "timetable/nytskema.h"
 
-#include "platform/filesys.h"
-#include "platform/msgbox.h"
+#include "platform/core/filesys.h"
+#include "platform/widgets/msgbox.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // date navigation by buttons, labels and keys, and the week rule.
 #include "timetable/hovedform.h"
 
-#include "platform/colors.h"
-#include "platform/sysutils.h"
-#include "timetable/dates.h"
+#include "platform/core/colors.h"
+#include "platform/core/sysutils.h"
 #include "timetable/datovaelg.h"
-#include "timetable/homework.h"
+#include "timetable/model/dates.h"
+#include "timetable/model/homework.h"
 
 #include <algorithm>
 #include <array>

@@ -3,8 +3,8 @@
 // for HTML pages. Both pages share the file name, so each export replaces the other.
 #include "timetable/hovedform.h"
 
-#include "platform/shell.h"
-#include "timetable/htmlpages.h"
+#include "platform/core/shell.h"
+#include "timetable/model/htmlpages.h"
 
 #include <optional>
 

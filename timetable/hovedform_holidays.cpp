@@ -2,10 +2,10 @@
 // month files of the program folder, and the Holidays > New and Delete menu items.
 #include "timetable/hovedform.h"
 
-#include "platform/msgbox.h"
+#include "platform/widgets/msgbox.h"
 #include "timetable/ferieunit.h"
 #include "timetable/gemdialog.h"
-#include "timetable/holidays.h"
+#include "timetable/model/holidays.h"
 
 void TForm1::ClearHolidayMonths()
 {

@@ -2,14 +2,14 @@
 // lesson catalogue merge.
 #include "timetable/hovedform.h"
 
-#include "platform/msgbox.h"
-#include "platform/sysutils.h"
-#include "timetable/catalogue.h"
-#include "timetable/dates.h"
-#include "timetable/document.h"
-#include "timetable/lessongrid.h"
-#include "timetable/periods.h"
-#include "timetable/weeknotes.h"
+#include "platform/core/sysutils.h"
+#include "platform/widgets/msgbox.h"
+#include "timetable/model/catalogue.h"
+#include "timetable/model/dates.h"
+#include "timetable/model/document.h"
+#include "timetable/model/lessongrid.h"
+#include "timetable/model/periods.h"
+#include "timetable/model/weeknotes.h"
 
 #include <QDate>
 

@@ -2,11 +2,11 @@
 // helpers every part of the window uses.
 #include "timetable/hovedform.h"
 
-#include "platform/dateutils.h"
-#include "platform/filesys.h"
-#include "timetable/gemdialog.h"
+#include "platform/core/dateutils.h"
+#include "platform/core/filesys.h"
 #include "timetable/elev.h"
 #include "timetable/ferieunit.h"
+#include "timetable/gemdialog.h"
 #include "timetable/klasse.h"
 #include "timetable/laere.h"
 #include "timetable/lektier.h"

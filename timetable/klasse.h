@@ -1,7 +1,7 @@
 #pragma once
 // The class dialog: the name of the pupil's class.
-#include "platform/controls.h"
-#include "platform/forms.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/forms.h"
 
 class TForm12 : public TForm {
 public:

@@ -1,8 +1,8 @@
 #include "timetable/laere.h"
 
-#include "platform/shell.h"
-#include "timetable/cards.h"
+#include "platform/core/shell.h"
 #include "timetable/hovedform.h"
+#include "timetable/model/cards.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,8 +1,8 @@
 #pragma once
 // The contact card dialog: a teacher's card, the school's card or a classmate's card.
 // Its callers set the caption and the seven fields, show it and read the fields back.
-#include "platform/controls.h"
-#include "platform/forms.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/forms.h"
 
 class TForm7 : public TForm {
 public:

@@ -1,11 +1,11 @@
 #include "timetable/lektier.h"
 
-#include "platform/filesys.h"
-#include "platform/msgbox.h"
-#include "platform/shell.h"
+#include "platform/core/filesys.h"
+#include "platform/core/shell.h"
+#include "platform/widgets/msgbox.h"
 #include "timetable/dialogparts.h"
-#include "timetable/document.h"
 #include "timetable/gemdialog.h"
+#include "timetable/model/document.h"
 
 #include <QFileInfo>
 

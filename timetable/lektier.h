@@ -1,8 +1,8 @@
 #pragma once
 // The homework dialog of a lesson: its homework text and its file shortcuts.
-#include "platform/controls.h"
-#include "platform/dialogs.h"
-#include "platform/forms.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/forms.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "timetable/linkform.h"
 
-#include "platform/shell.h"
-#include "timetable/cards.h"
+#include "platform/core/shell.h"
 #include "timetable/dialogparts.h"
 #include "timetable/hovedform.h"
+#include "timetable/model/cards.h"
 
 TForm6* Form6 = nullptr;
 

@@ -1,8 +1,8 @@
 #pragma once
 // The links dialog of a subject: the subject's web links, one per line, with an entry
 // field for a new one.
-#include "platform/controls.h"
-#include "platform/forms.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/forms.h"
 
 class TForm6 : public TForm {
 public:

@@ -1,6 +1,6 @@
 #include "timetable/nytskema.h"
 
-#include "platform/msgbox.h"
+#include "platform/widgets/msgbox.h"
 #include "timetable/dialogparts.h"
 
 Tnewtime* newtime = nullptr;

@@ -2,8 +2,8 @@
 // The new-timetable dialog: the user's name and class. The user's name becomes the name
 // of the timetable file and of the user folder in the program folder, so it holds only
 // what a single file name there can hold.
-#include "platform/controls.h"
-#include "platform/forms.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/forms.h"
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
 // The timetable program: creates every form, main window first, and runs the message loop
 // until the main window closes.
-#include "platform/forms.h"
-#include "platform/help.h"
+#include "platform/widgets/forms.h"
+#include "platform/widgets/help.h"
 #include "timetable/datovaelg.h"
 #include "timetable/elev.h"
 #include "timetable/ferieunit.h"

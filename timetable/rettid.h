@@ -1,7 +1,7 @@
 #pragma once
 // The time dialog: the start time of a day's first lesson, typed as HH:MM.
-#include "platform/controls.h"
-#include "platform/forms.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/forms.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "timetable/rettime.h"
 
-#include "platform/msgbox.h"
-#include "timetable/catalogue.h"
+#include "platform/widgets/msgbox.h"
 #include "timetable/dialogparts.h"
 #include "timetable/hovedform.h"
+#include "timetable/model/catalogue.h"
 #include "timetable/nytskema.h"
 
 TForm11* Form11 = nullptr;

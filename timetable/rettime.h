@@ -1,8 +1,8 @@
 #pragma once
 // The lesson dialog: subject, room and teacher. The subject list holds the lesson
 // catalogue's subjects; choosing a known subject fills room and teacher.
-#include "platform/controls.h"
-#include "platform/forms.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/forms.h"
 
 class TForm11 : public TForm {
 public:

@@ -1,6 +1,6 @@
 #include "timetable/spoergeform.h"
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The settings carrier: a form that is never shown. Its four button captions carry the
 // week rule and the log-on start of the tray reminder into and out of the registry.
-#include "platform/controls.h"
-#include "platform/forms.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/forms.h"
 
 #include <QString>
 

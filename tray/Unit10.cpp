@@ -1,9 +1,10 @@
 #include "tray/Unit10.h"
 
-#include "platform/colors.h"
-#include "platform/filesys.h"
-#include "platform/shell.h"
-#include "platform/sysutils.h"
+#include "platform/core/colors.h"
+#include "platform/core/filesys.h"
+#include "platform/core/shell.h"
+#include "platform/core/sysutils.h"
+#include "platform/widgets/desktop.h"
 #include "tray/notivomain.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // The tray popup: lists the timetables of the program folder with the subjects of
 // their reminders, slides up from below the work area, starts the timetable program
 // or opens a reminder's document.
-#include "platform/controls.h"
-#include "platform/extctrls.h"
-#include "platform/forms.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/extctrls.h"
+#include "platform/widgets/forms.h"
 
 #include <QString>
 

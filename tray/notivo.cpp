@@ -1,7 +1,7 @@
 // The tray reminder: no visible main window and no taskbar button, only an icon in
 // the notification area whose popup lists the timetables and their reminders.
-#include "platform/forms.h"
-#include "platform/sysutils.h"
+#include "platform/core/sysutils.h"
+#include "platform/widgets/forms.h"
 #include "tray/Unit10.h"
 #include "tray/notivomain.h"
 

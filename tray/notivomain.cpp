@@ -1,5 +1,6 @@
 #include "tray/notivomain.h"
 
+#include "platform/widgets/desktop.h"
 #include "tray/Unit10.h"
 
 TForm1* Form1 = nullptr;

@@ -1,10 +1,10 @@
 #pragma once
 // The hidden main form of the tray reminder: it owns the notification-area icon,
 // receives the icon's mouse messages and closes the popup once it has lost activation.
-#include "platform/controls.h"
-#include "platform/extctrls.h"
-#include "platform/forms.h"
-#include "platform/shell.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/extctrls.h"
+#include "platform/widgets/forms.h"
+#include "platform/widgets/trayicon.h"
 
 #include <QIcon>
 #include <memory>

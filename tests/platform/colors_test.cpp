@@ -1,5 +1,5 @@
-#include "platform/colors.h"
-#include "platform/sysutils.h"
+#include "platform/core/colors.h"
+#include "platform/core/sysutils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/controls.h"
-#include "platform/forms.h"
-#include "platform/guiutil.h"
-#include "platform/menus.h"
-#include "platform/sysutils.h"
+#include "platform/core/sysutils.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/forms.h"
+#include "platform/widgets/guiutil.h"
+#include "platform/widgets/menus.h"
 
 #include <QApplication>
 #include <QComboBox>

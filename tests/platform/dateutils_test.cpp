@@ -1,4 +1,4 @@
-#include "platform/dateutils.h"
+#include "platform/core/dateutils.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/filesys.h"
+#include "platform/core/filesys.h"
 
 #include <QDir>
 #include <QDirIterator>

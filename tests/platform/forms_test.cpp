@@ -1,10 +1,10 @@
-#include "platform/controls.h"
-#include "platform/extctrls.h"
-#include "platform/forms.h"
-#include "platform/menus.h"
-#include "platform/msgbox.h"
-#include "platform/seams.h"
-#include "platform/sysutils.h"
+#include "platform/core/seams.h"
+#include "platform/core/sysutils.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/extctrls.h"
+#include "platform/widgets/forms.h"
+#include "platform/widgets/menus.h"
+#include "platform/widgets/msgbox.h"
 
 #include <QApplication>
 #include <QCloseEvent>

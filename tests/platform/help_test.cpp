@@ -1,6 +1,6 @@
-#include "platform/forms.h"
-#include "platform/help.h"
-#include "platform/seams.h"
+#include "platform/core/seams.h"
+#include "platform/widgets/forms.h"
+#include "platform/widgets/help.h"
 
 #include <QTextBrowser>
 #include <QWidget>

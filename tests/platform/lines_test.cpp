@@ -1,5 +1,5 @@
-#include "platform/classes.h"
-#include "platform/sysutils.h"
+#include "platform/core/classes.h"
+#include "platform/core/sysutils.h"
 
 #include <QDir>
 #include <limits>

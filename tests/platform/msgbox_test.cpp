@@ -1,5 +1,6 @@
-#include "platform/msgbox.h"
-#include "platform/seams.h"
+#include "platform/core/seams.h"
+#include "platform/widgets/forms.h"
+#include "platform/widgets/msgbox.h"
 
 #include <QApplication>
 #include <QMessageBox>

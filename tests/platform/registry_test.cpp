@@ -1,6 +1,6 @@
 #include "fileutil.h"
-#include "platform/classes.h"
-#include "platform/registry.h"
+#include "platform/core/classes.h"
+#include "platform/core/registry.h"
 
 #include <QCoreApplication>
 #include <QDir>

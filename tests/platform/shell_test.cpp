@@ -1,4 +1,7 @@
-#include "platform/shell.h"
+#include "platform/core/shell.h"
+#include "platform/widgets/desktop.h"
+#include "platform/widgets/forms.h"
+#include "platform/widgets/trayicon.h"
 
 #include <QDir>
 #include <QElapsedTimer>

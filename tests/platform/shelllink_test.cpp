@@ -1,5 +1,5 @@
 #include "fileutil.h"
-#include "platform/shelllink.h"
+#include "platform/core/shelllink.h"
 
 #include <QFile>
 #include <QProcess>

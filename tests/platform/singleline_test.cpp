@@ -1,8 +1,8 @@
 // Single-line controls never hold a line break or another control character, however the
 // text arrives; memos keep theirs.
-#include "platform/controls.h"
-#include "platform/forms.h"
-#include "platform/singleline.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/forms.h"
+#include "platform/widgets/singleline.h"
 
 #include <QApplication>
 #include <QClipboard>

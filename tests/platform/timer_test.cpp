@@ -1,5 +1,6 @@
-#include "platform/extctrls.h"
-#include "platform/sysutils.h"
+#include "platform/core/sysutils.h"
+#include "platform/widgets/extctrls.h"
+#include "platform/widgets/forms.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // Every writer of the platform on a disk that is full for real, and over symbolic links:
 // a write that did not all reach the file reports failure and leaves the old file as it was.
 #include "fileutil.h"
-#include "platform/classes.h"
-#include "platform/filesys.h"
-#include "platform/registry.h"
-#include "platform/shelllink.h"
-#include "platform/sysutils.h"
-#include "platform/wholefile.h"
+#include "platform/core/classes.h"
+#include "platform/core/filesys.h"
+#include "platform/core/registry.h"
+#include "platform/core/shelllink.h"
+#include "platform/core/sysutils.h"
+#include "platform/core/wholefile.h"
 #include "smalldisk.h"
 
 #include <QDir>

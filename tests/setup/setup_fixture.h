@@ -1,12 +1,12 @@
 #pragma once
 // A temporary world for the installer: its distribution folder, a registry store, the
 // system folders the registry names, and recorders for messages, shortcuts and starts.
-#include "platform/filesys.h"
-#include "platform/msgbox.h"
-#include "platform/registry.h"
-#include "platform/seams.h"
-#include "platform/shell.h"
-#include "platform/shelllink.h"
+#include "platform/core/filesys.h"
+#include "platform/core/registry.h"
+#include "platform/core/seams.h"
+#include "platform/core/shell.h"
+#include "platform/core/shelllink.h"
+#include "platform/widgets/msgbox.h"
 #include "setup/Unit1.h"
 #include "setup/nytdir.h"
 #include "setup/regunit2.h"

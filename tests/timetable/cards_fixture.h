@@ -5,14 +5,14 @@
 //   Tuesday slot 0: Art/Craft, room 3, teacher Jones
 #include "window_fixture.h"
 
-#include "platform/dialogs.h"
-#include "platform/shell.h"
-#include "timetable/dates.h"
-#include "timetable/document.h"
+#include "platform/core/shell.h"
+#include "platform/widgets/dialogs.h"
 #include "timetable/elev.h"
 #include "timetable/klasse.h"
 #include "timetable/laere.h"
 #include "timetable/linkform.h"
+#include "timetable/model/dates.h"
+#include "timetable/model/document.h"
 
 class CardsWindowTest : public WindowTest {
 protected:

@@ -1,7 +1,7 @@
 // Teacher cards, the school card, the classmates list and the e-mail button.
 #include "cards_fixture.h"
 
-#include "timetable/cards.h"
+#include "timetable/model/cards.h"
 
 #include <QTest>
 

@@ -2,8 +2,8 @@
 // what the window shows, opened through the shell; without a timetable Save As instead.
 #include "periods_fixture.h"
 
-#include "platform/dialogs.h"
-#include "platform/shell.h"
+#include "platform/core/shell.h"
+#include "platform/widgets/dialogs.h"
 
 #include <vector>
 

@@ -5,11 +5,11 @@
 // paths from a queue, messages and shell calls are recorded.
 #include "window_fixture.h"
 
-#include "platform/dialogs.h"
-#include "platform/shell.h"
-#include "timetable/dates.h"
-#include "timetable/document.h"
+#include "platform/core/shell.h"
+#include "platform/widgets/dialogs.h"
 #include "timetable/lektier.h"
+#include "timetable/model/dates.h"
+#include "timetable/model/document.h"
 #include "timetable/nytskema.h"
 #include "timetable/rettid.h"
 #include "timetable/rettime.h"

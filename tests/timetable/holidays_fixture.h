@@ -3,7 +3,7 @@
 // for the holiday month files of the program folder.
 #include "mainwindow_fixture.h"
 
-#include "platform/dateutils.h"
+#include "platform/core/dateutils.h"
 #include "timetable/datovaelg.h"
 #include "timetable/ferieunit.h"
 

@@ -1,7 +1,7 @@
 #include "holidays_fixture.h"
 
-#include "platform/msgbox.h"
-#include "timetable/holidays.h"
+#include "platform/widgets/msgbox.h"
+#include "timetable/model/holidays.h"
 
 #include <QDir>
 #include <deque>

@@ -2,7 +2,7 @@
 // reminder list it keeps, shortcuts added, created and opened, and its close question.
 #include "files_fixture.h"
 
-#include "timetable/reminders.h"
+#include "timetable/model/reminders.h"
 
 namespace {
 

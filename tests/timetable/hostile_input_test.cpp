@@ -3,11 +3,11 @@
 // after OK and after reading the files back.
 #include "files_fixture.h"
 
-#include "timetable/cards.h"
 #include "timetable/elev.h"
 #include "timetable/klasse.h"
 #include "timetable/laere.h"
 #include "timetable/linkform.h"
+#include "timetable/model/cards.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

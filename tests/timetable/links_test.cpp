@@ -1,7 +1,7 @@
 // The links dialog of a subject: its file, its buttons and how a link is opened.
 #include "cards_fixture.h"
 
-#include "timetable/cards.h"
+#include "timetable/model/cards.h"
 
 TEST(LinkFiles, OnlyWebAddressesGoToTheDesktopAsAddresses)
 {

@@ -4,12 +4,12 @@
 #include "fileutil.h"
 #include "xsession.h"
 
-#include "platform/classes.h"
-#include "platform/seams.h"
-#include "timetable/dates.h"
-#include "timetable/document.h"
+#include "platform/core/classes.h"
+#include "platform/core/seams.h"
 #include "timetable/hovedform.h"
-#include "timetable/weeknotes.h"
+#include "timetable/model/dates.h"
+#include "timetable/model/document.h"
+#include "timetable/model/weeknotes.h"
 
 #include <QDate>
 #include <QTemporaryDir>

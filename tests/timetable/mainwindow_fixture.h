@@ -3,7 +3,7 @@
 // registry of its own; the forms are made by each test.
 #include "window_fixture.h"
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 #include <optional>
 

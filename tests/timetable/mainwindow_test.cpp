@@ -2,7 +2,7 @@
 // resizing, and the freeing of what it built when it closes.
 #include "mainwindow_fixture.h"
 
-#include "platform/classes.h"
+#include "platform/core/classes.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // program starts it, for the tests of periods, saving, the lesson grid and the week notes.
 #include "window_fixture.h"
 
-#include "timetable/dates.h"
-#include "timetable/document.h"
+#include "timetable/model/dates.h"
+#include "timetable/model/document.h"
 
 #include <vector>
 

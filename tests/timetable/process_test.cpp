@@ -2,8 +2,8 @@
 // session ends (SIGTERM), runs its closing sequence and exits with 0; it takes its command
 // line as it was given.
 #include "fileutil.h"
-#include "platform/classes.h"
-#include "timetable/document.h"
+#include "platform/core/classes.h"
+#include "timetable/model/document.h"
 #include "xsession.h"
 
 #include <QDir>

@@ -3,11 +3,11 @@
 // and holidays and across a change of period.
 #include "window_fixture.h"
 
-#include "timetable/dates.h"
-#include "timetable/document.h"
-#include "timetable/holidays.h"
-#include "timetable/homework.h"
-#include "timetable/weeknotes.h"
+#include "timetable/model/dates.h"
+#include "timetable/model/document.h"
+#include "timetable/model/holidays.h"
+#include "timetable/model/homework.h"
+#include "timetable/model/weeknotes.h"
 
 #include <QApplication>
 #include <QImage>

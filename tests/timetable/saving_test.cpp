@@ -3,8 +3,8 @@
 #include "periods_fixture.h"
 #include "smalldisk.h"
 
-#include "platform/wholefile.h"
-#include "timetable/weeknotes.h"
+#include "platform/core/wholefile.h"
+#include "timetable/model/weeknotes.h"
 
 #include <QTest>
 

@@ -3,9 +3,9 @@
 // the question dialog.
 #include "mainwindow_fixture.h"
 
-#include "platform/help.h"
-#include "platform/shell.h"
-#include "timetable/document.h"
+#include "platform/core/shell.h"
+#include "platform/widgets/help.h"
+#include "timetable/model/document.h"
 
 namespace {
 

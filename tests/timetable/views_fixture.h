@@ -3,7 +3,7 @@
 // under a week rule and to read what its views show.
 #include "mainwindow_fixture.h"
 
-#include "platform/dateutils.h"
+#include "platform/core/dateutils.h"
 
 #include <QApplication>
 #include <QDate>

@@ -2,7 +2,7 @@
 // the text, deleted when emptied.
 #include "periods_fixture.h"
 
-#include "timetable/weeknotes.h"
+#include "timetable/model/weeknotes.h"
 
 #include <QTest>
 

@@ -2,12 +2,12 @@
 // What every test of the timetable program's windows stands on: a temporary program
 // folder and registry of its own, today and the screen fixed, the seams reset at the end.
 // The forms a test makes through CreateForm are deleted in reverse order when it ends.
-#include "platform/classes.h"
-#include "platform/dateutils.h"
-#include "platform/filesys.h"
-#include "platform/forms.h"
-#include "platform/msgbox.h"
-#include "platform/seams.h"
+#include "platform/core/classes.h"
+#include "platform/core/dateutils.h"
+#include "platform/core/filesys.h"
+#include "platform/core/seams.h"
+#include "platform/widgets/forms.h"
+#include "platform/widgets/msgbox.h"
 #include "timetable/gemdialog.h"
 #include "timetable/hovedform.h"
 #include "timetable/spoergeform.h"

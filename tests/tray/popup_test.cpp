@@ -1,6 +1,8 @@
-#include "platform/filesys.h"
-#include "platform/seams.h"
-#include "platform/shell.h"
+#include "platform/core/filesys.h"
+#include "platform/core/seams.h"
+#include "platform/core/shell.h"
+#include "platform/widgets/desktop.h"
+#include "platform/widgets/trayicon.h"
 #include "tray/Unit10.h"
 #include "tray/notivomain.h"
 

@@ -1,0 +1,313 @@
+#include "platform/core/filesys.h"
+
+#include "platform/core/wholefile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace {
+
+std::optional<QString>& programFolderOverride()
+{
+    static std::optional<QString> folder;
+    return folder;
+}
+
+bool statPath(const QString& path, struct stat& st)
+{
+    if (path.isEmpty())
+        return false;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+int attributesOf(const QString& name, const struct stat& st)
+{
+    int attr = 0;
+    if (!(st.st_mode & S_IWUSR))
+        attr |= faReadOnly;
+    if (name.startsWith(QLatin1Char('.')))
+        attr |= faHidden;
+    if (S_ISDIR(st.st_mode))
+        attr |= faDirectory;
+    return attr;
+}
+
+bool isReadOnly(const QString& path)
+{
+    struct stat st;
+    return statPath(path, st) && !(st.st_mode & S_IWUSR);
+}
+
+// "*" and "?" wildcards over the whole name; iterative with one backtrack point.
+bool wildcardMatch(const QString& name, const QString& pattern)
+{
+    int n = 0, p = 0, starP = -1, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == QLatin1Char('?') || pattern[p] == name[n])) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
+            starP = p++;
+            starN = n;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == QLatin1Char('*'))
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace
+
+QString PathJoin(const QString& folder, const QString& name)
+{
+    QString tail = name;
+    while (tail.startsWith(QLatin1Char('/')))
+        tail.remove(0, 1);
+    if (folder.isEmpty())
+        return tail;
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + tail;
+    return folder + QLatin1Char('/') + tail;
+}
+
+bool IsPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".")
+        && name != QLatin1String("..") && !name.contains(QChar(0));
+}
+
+QString ExtractFilePath(const QString& path)
+{
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString ExtractFileName(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString ExtractFileExt(const QString& path)
+{
+    const QString name = ExtractFileName(path);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+QString IncludeTrailingPathDelimiter(const QString& path)
+{
+    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+QString ExcludeTrailingPathDelimiter(const QString& path)
+{
+    QString out = path;
+    while (out.size() > 1 && out.endsWith(QLatin1Char('/')))
+        out.chop(1);
+    return out;
+}
+
+QString ProgramFolder()
+{
+    if (programFolderOverride())
+        return *programFolderOverride();
+    return IncludeTrailingPathDelimiter(QCoreApplication::applicationDirPath());
+}
+
+void SetProgramFolderForTest(const std::optional<QString>& folder)
+{
+    programFolderOverride() = folder ? std::optional<QString>(IncludeTrailingPathDelimiter(*folder))
+                                     : std::nullopt;
+}
+
+bool FileExists(const QString& path)
+{
+    struct stat st;
+    return statPath(path, st) && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const QString& path)
+{
+    struct stat st;
+    return statPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool CreateDir(const QString& path)
+{
+    return !path.isEmpty() && QDir().mkdir(path);
+}
+
+bool ForceDirectories(const QString& path)
+{
+    return !path.isEmpty() && QDir().mkpath(path);
+}
+
+bool CopyFile(const QString& src, const QString& dst, bool failIfExists)
+{
+    if (!FileExists(src) || dst.isEmpty() || DirectoryExists(dst))
+        return false;
+    const bool exists = FileExists(dst);
+    if (exists && (failIfExists || isReadOnly(dst)))
+        return false;
+    QFile in(src);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    TWholeFile out(dst);
+    struct stat st;
+    if (!statPath(src, st) || !out.open(int(st.st_mode & 07777)))
+        return false;
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 got = in.read(buffer, sizeof buffer);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        if (!out.write(buffer, got))
+            return false;
+    }
+    return out.commit();
+}
+
+bool DeleteFile(const QString& path)
+{
+    if (!FileExists(path) || isReadOnly(path))
+        return false;
+    if (!QFile::remove(path))
+        return false;
+    ReportFileStep("delete", path);
+    return true;
+}
+
+bool RenameFile(const QString& oldPath, const QString& newPath)
+{
+    struct stat st;
+    if (oldPath.isEmpty() || newPath.isEmpty() || !statPath(oldPath, st) || statPath(newPath, st))
+        return false;
+    if (!QDir().rename(oldPath, newPath))
+        return false;
+    ReportFileStep("rename", newPath);
+    return true;
+}
+
+int FileGetAttr(const QString& path)
+{
+    struct stat st;
+    if (!statPath(path, st))
+        return -1;
+    return attributesOf(QFileInfo(ExcludeTrailingPathDelimiter(path)).fileName(), st);
+}
+
+int FileSetAttr(const QString& path, int attr)
+{
+    struct stat st;
+    if (!statPath(path, st))
+        return ENOENT;
+    mode_t mode = st.st_mode & 07777;
+    if (attr & faReadOnly)
+        mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
+    else
+        mode |= S_IWUSR;
+    if (::chmod(QFile::encodeName(path).constData(), mode) != 0)
+        return errno;
+    return 0;
+}
+
+bool FileSetMode(const QString& path, int mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode_t(mode) & 07777) == 0;
+}
+
+bool MatchesMask(const QString& name, const QString& pattern)
+{
+    if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
+        return true;
+    return wildcardMatch(name, pattern);
+}
+
+std::vector<TSearchRec> FindFiles(const QString& folder, const QString& pattern, int attr)
+{
+    std::vector<TSearchRec> found;
+    const QString dirPath = folder.isEmpty() ? QStringLiteral(".") : folder;
+    DIR* dir = ::opendir(QFile::encodeName(dirPath).constData());
+    if (!dir)
+        return found;
+    // Attributes an entry may carry only when the filter asks for them.
+    const int excluded = ~attr & (faHidden | faSysFile | faDirectory);
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name == QLatin1String(".") || name == QLatin1String("..") || !MatchesMask(name, pattern))
+            continue;
+        struct stat st;
+        if (!statPath(PathJoin(dirPath, name), st))
+            continue; // dangling link or vanished meanwhile
+        if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+            continue;
+        const int entryAttr = attributesOf(name, st);
+        if (entryAttr & excluded)
+            continue;
+        found.push_back({name, S_ISDIR(st.st_mode) ? 0 : qint64(st.st_size), entryAttr});
+    }
+    ::closedir(dir);
+    return found;
+}
+
+std::vector<TSearchRec> FindFiles(const QString& pathPattern, int attr)
+{
+    const int slash = pathPattern.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return FindFiles(QString(), pathPattern, attr);
+    return FindFiles(slash == 0 ? QStringLiteral("/") : pathPattern.left(slash), pathPattern.mid(slash + 1),
+                     attr);
+}
+
+QString GetCurrentDir()
+{
+    return QDir::currentPath();
+}
+
+bool SetCurrentDir(const QString& path)
+{
+    return !path.isEmpty() && QDir::setCurrent(path);
+}
+
+namespace {
+
+std::optional<QStringList>& fixedDrivesOverride()
+{
+    static std::optional<QStringList> roots;
+    return roots;
+}
+
+}  // namespace
+
+void SetFixedDrivesForTest(const std::optional<QStringList>& roots)
+{
+    fixedDrivesOverride() = roots;
+}
+
+QStringList FixedDrives()
+{
+    if (fixedDrivesOverride())
+        return *fixedDrivesOverride();
+    return {QStringLiteral("/")};
+}
+
+int GetDriveType(const QString& root)
+{
+    if (fixedDrivesOverride() && fixedDrivesOverride()->contains(root))
+        return DRIVE_FIXED;
+    if (root == QLatin1String("/"))
+        return DRIVE_FIXED;
+    return DirectoryExists(root) ? DRIVE_UNKNOWN : DRIVE_NO_ROOT_DIR;
+}

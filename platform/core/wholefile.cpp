@@ -1,0 +1,182 @@
+#include "platform/core/wholefile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+TFileStepHook& stepHook()
+{
+    static TFileStepHook hook;
+    return hook;
+}
+
+QByteArray encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+QString folderOf(const QString& path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+// Makes the rename itself durable: without it a power loss may bring back the old name.
+void syncFolder(const QString& folder)
+{
+    const int dir = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+}  // namespace
+
+void SetFileStepHookForTest(TFileStepHook hook)
+{
+    stepHook() = std::move(hook);
+}
+
+void ReportFileStep(const char* step, const QString& path)
+{
+    if (stepHook())
+        stepHook()(step, path);
+}
+
+TWholeFile::TWholeFile(const QString& path) : path_(path) {}
+
+TWholeFile::~TWholeFile()
+{
+    cancel();
+}
+
+bool TWholeFile::fail(const QString& what, int err)
+{
+    error_ = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
+    cancel();
+    return false;
+}
+
+bool TWholeFile::open(int mode)
+{
+    cancel();
+    error_.clear();
+    if (path_.isEmpty())
+        return fail(QStringLiteral("No file name"), ENOENT);
+    struct stat st;
+    const QByteArray target = encoded(path_);
+    mode_t newMode = 0666;
+    bool keepMode = false;
+    if (::lstat(target.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return fail(QStringLiteral("A folder is in the way"), EISDIR);
+        if (S_ISREG(st.st_mode)) {
+            if (::access(target.constData(), W_OK) != 0)
+                return fail(QStringLiteral("The file may not be written"), errno);
+            newMode = st.st_mode & 07777;
+            keepMode = true;
+        }
+    }
+    if (mode >= 0) {
+        newMode = mode_t(mode) & 07777;
+        keepMode = true;
+    }
+
+    static std::mt19937 random{std::random_device{}()};
+    const QString folder = folderOf(path_);
+    const QString name = path_.mid(path_.lastIndexOf(QLatin1Char('/')) + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = folder + QStringLiteral("/.") + name + QStringLiteral(".")
+            + QString::number(random() % 1000000000u, 36) + QStringLiteral(".tmp");
+        fd_ = ::open(encoded(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            temp_ = candidate;
+            break;
+        }
+        if (errno != EEXIST)
+            return fail(QStringLiteral("Cannot create a file in %1").arg(folder), errno);
+    }
+    if (fd_ < 0)
+        return fail(QStringLiteral("Cannot create a file in %1").arg(folder), EEXIST);
+    if (keepMode && ::fchmod(fd_, newMode) != 0)
+        return fail(QStringLiteral("Cannot set the mode"), errno);
+    return true;
+}
+
+bool TWholeFile::write(const char* data, qint64 size)
+{
+    if (fd_ < 0)
+        return false;
+    while (size > 0) {
+        const ssize_t done = ::write(fd_, data, size_t(size));
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(QStringLiteral("Cannot write %1").arg(path_), errno);
+        }
+        if (done == 0)
+            return fail(QStringLiteral("Cannot write %1").arg(path_), ENOSPC);
+        data += done;
+        size -= done;
+    }
+    return true;
+}
+
+bool TWholeFile::commit()
+{
+    if (fd_ < 0)
+        return false;
+    if (::fsync(fd_) != 0)
+        return fail(QStringLiteral("Cannot write %1").arg(path_), errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(encoded(temp_).constData());
+        temp_.clear();
+        return fail(QStringLiteral("Cannot write %1").arg(path_), err);
+    }
+    ReportFileStep("write", temp_);
+    // rename() replaces a symbolic link itself, never its target.
+    if (::rename(encoded(temp_).constData(), encoded(path_).constData()) != 0) {
+        const int err = errno;
+        ::unlink(encoded(temp_).constData());
+        temp_.clear();
+        return fail(QStringLiteral("Cannot replace %1").arg(path_), err);
+    }
+    temp_.clear();
+    syncFolder(folderOf(path_));
+    ReportFileStep("rename", path_);
+    return true;
+}
+
+void TWholeFile::cancel()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.isEmpty()) {
+        ::unlink(encoded(temp_).constData());
+        temp_.clear();
+    }
+}
+
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, int mode, QString* error)
+{
+    TWholeFile file(path);
+    const bool ok = file.open(mode) && file.write(bytes) && file.commit();
+    if (!ok && error)
+        *error = file.errorString();
+    return ok;
+}

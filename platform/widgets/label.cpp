@@ -1,0 +1,132 @@
+#include "platform/widgets/label.h"
+
+#include "platform/widgets/component.h"
+#include "platform/widgets/control.h"
+#include "platform/widgets/controlsupport.h"
+#include "platform/widgets/font.h"
+#include "platform/widgets/guiutil.h"
+#include "platform/widgets/types.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QRect>
+#include <QScrollBar>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+
+TLabel::TLabel(TComponent* owner) : TControl(owner, new QLabel)
+{
+    QLabel* l = label();
+    l->setTextFormat(Qt::PlainText);
+    l->setMargin(0);
+    l->setIndent(0);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setAutoFillBackground(true);
+    SetBounds(0, 0, 65, 17);
+    ApplyLook();
+}
+
+QLabel* TLabel::label() const
+{
+    return static_cast<QLabel*>(Widget());
+}
+
+void TLabel::SetText(const QString& caption)
+{
+    text_ = caption;
+    TextChanged();
+}
+
+QString TLabel::DisplayText() const
+{
+    QString t = showAccelChar_ ? StripAccelChars(text_) : text_;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+void TLabel::TextChanged()
+{
+    if (QLabel* l = label()) {
+        const QString shown = DisplayText();
+        if (l->text() != shown)
+            l->setText(shown);
+    }
+    adjustBounds();
+}
+
+void TLabel::adjustBounds()
+{
+    if (!autoSize_)
+        return;
+    QString t = DisplayText();
+    if (t.isEmpty())
+        t = QStringLiteral(" ");
+    const TFont& font = Font();
+    const int wrapWidth = wordWrap_ ? Width() : 0;
+    Measured& m = measured_;
+    if (!m.valid || m.text != t || m.fontName != font.Name() || m.fontSize != font.Size()
+        || m.fontStyle != font.Style().Bits() || m.wordWrap != wordWrap_ || m.wrapWidth != wrapWidth) {
+        const QFontMetrics fm(ToQFont(font));
+        int w = 0;
+        int h = 0;
+        if (wordWrap_) {
+            w = wrapWidth;
+            h = fm.boundingRect(QRect(0, 0, std::max(1, w), 1 << 20), Qt::TextWordWrap, t).height();
+        } else {
+            const QStringList lines = t.split(QLatin1Char('\n'));
+            for (const QString& line : lines)
+                w = std::max(w, fm.horizontalAdvance(line));
+            h = int(lines.size()) * fm.height();
+        }
+        m = {true, t, font.Name(), font.Size(), font.Style().Bits(), wordWrap_, wrapWidth, w, h};
+    }
+    const int w = m.width;
+    const int h = m.height;
+    int left = Left();
+    if (alignment_ == taRightJustify)
+        left += Width() - w;
+    SetBounds(left, Top(), w, h);
+}
+
+void TLabel::SetAutoSize(bool on)
+{
+    autoSize_ = on;
+    adjustBounds();
+}
+
+void TLabel::SetTransparent(bool on)
+{
+    transparent_ = on;
+    ApplyLook();
+}
+
+void TLabel::SetAlignment(TAlignment alignment)
+{
+    alignment_ = alignment;
+    label()->setAlignment(horizontal(alignment) | Qt::AlignTop);
+    adjustBounds();
+}
+
+void TLabel::SetWordWrap(bool on)
+{
+    wordWrap_ = on;
+    label()->setWordWrap(on);
+    adjustBounds();
+}
+
+void TLabel::SetShowAccelChar(bool on)
+{
+    showAccelChar_ = on;
+    TextChanged();
+}
+
+void TLabel::ApplyLook()
+{
+    TControl::ApplyLook();
+    if (QLabel* l = label())
+        l->setAutoFillBackground(!transparent_);
+}

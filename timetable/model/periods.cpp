@@ -98,6 +98,12 @@ PeriodTable tableFrom(const PeriodTable& old, const QVector<int>& sources, int n
     return t;
 }
 
+void writeList(const PeriodTable& table, TStrings& periodList, const PeriodFolders& folders)
+{
+    periodList.SetLines(PeriodListLines(table));
+    periodList.SaveToFile(folders.userFolder + PeriodListFileName());
+}
+
 }  // namespace
 
 SavePlan PlanSave(const PeriodTable& table, int pendingPeriodStart, int loadedPeriod)
@@ -194,23 +200,12 @@ SavePlan PlanSave(const PeriodTable& table, int pendingPeriodStart, int loadedPe
     return plan;
 }
 
-
 void LoadPeriodList(const QString& userFolder, TStrings& list)
 {
     RecoverPeriodFiles(userFolder);
     if (!document::LoadLinesIfPresent(userFolder + PeriodListFileName(), list))
         list.SetLines(QStringList{QStringLiteral("0")});
 }
-
-namespace {
-
-void writeList(const PeriodTable& table, TStrings& periodList, const PeriodFolders& folders)
-{
-    periodList.SetLines(PeriodListLines(table));
-    periodList.SaveToFile(folders.userFolder + PeriodListFileName());
-}
-
-}  // namespace
 
 SaveOutcome SavePeriod(PeriodTable& table, int& loadedPeriod, int& pendingPeriodStart,
                        TStrings& periodList, const TStrings& documentLines,

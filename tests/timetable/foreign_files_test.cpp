@@ -1,0 +1,98 @@
+// Files the program did not write itself: left by the Windows version, copied from another
+// timetable's folder, left by a crash or made by hand. Each is read without harm to any
+// other file, and its text is kept.
+#include "files_fixture.h"
+
+#include "fileutil.h"
+#include "timetable/model/renumber.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+
+#include <map>
+
+namespace {
+
+class ForeignFilesTest : public FilesWindowTest {
+protected:
+    void WriteTeam(const QStringList& list)
+    {
+        document::skemadag days[document::DayCount];
+        document::ClearTimetable(days);
+        days[0].subject[0] = QStringLiteral("Team");
+        WriteTimetable(QStringLiteral("Team"), days, list);
+    }
+    void Open(const QString& name)
+    {
+        files = {programFolder + name};
+        Run([&] { form->Open1Click(nullptr); });
+    }
+
+    // Every file below the test's root folder, hidden ones too, with its bytes.
+    std::map<QString, QByteArray> Snapshot() const
+    {
+        std::map<QString, QByteArray> all;
+        QDirIterator it(root.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            all[path.mid(root.path().size())] = readBytes(path);
+        }
+        return all;
+    }
+};
+
+// A journal the program never wrote is thrown away with the fresh files of Team's folder;
+// every other file stays as it was, byte for byte, and Team opens as its files stand.
+TEST_F(ForeignFilesTest, AJournalNamingFilesOtherThanTheTimetablesOwnChangesNoFile)
+{
+    const QString listed = QStringLiteral("12668\r\n12675\r\n");
+    const struct {
+        const char* what;
+        QByteArray journal;
+    } cases[] = {
+        {"the program as main file", "plandor\r\n0\r\ndelete :main\r\n"},
+        {"another timetable's main file", "Other.dfd\r\n2\r\n" + listed.toUtf8() + "move :main\r\nmove fratil.dfd\r\n"},
+        {"a journal copied from another timetable", "Other.dfd\r\n2\r\n" + listed.toUtf8() + "move S1.dfd\r\nmove fratil.dfd\r\n"},
+        {"own main file deleted", "Team.dfd\r\n2\r\n" + listed.toUtf8() + "delete :main\r\nmove fratil.dfd\r\n"},
+        {"..", "Team.dfd\r\n0\r\nmove ../Other.dfd\r\nmove fratil.dfd\r\n"},
+        {"an absolute path", "Team.dfd\r\n0\r\ndelete " + QFile::encodeName(programFolder) + "Other.dfd\r\nmove fratil.dfd\r\n"},
+        {"a period beyond the list", "Team.dfd\r\n2\r\n" + listed.toUtf8() + "move S7.dfd\r\nmove fratil.dfd\r\n"},
+        {"a period with a leading zero", "Team.dfd\r\n2\r\n" + listed.toUtf8() + "move S01.dfd\r\nmove fratil.dfd\r\n"},
+        {"a count beyond the list", "Team.dfd\r\n9\r\n12668\r\nmove S1.dfd\r\nmove fratil.dfd\r\n"},
+        {"a count of 2147483647", "Team.dfd\r\n2147483647\r\nmove S1.dfd\r\nmove fratil.dfd\r\n"},
+        {"a negative count", "Team.dfd\r\n-1\r\nmove S1.dfd\r\nmove fratil.dfd\r\n"},
+        {"truncated before the list's move", "Team.dfd\r\n2\r\n" + listed.toUtf8() + "move S1.dfd\r\n"},
+        {"truncated in the old list", "Team.dfd\r\n2\r\n12668\r\n"},
+        {"the list moved twice", "Team.dfd\r\n2\r\n" + listed.toUtf8() + "move fratil.dfd\r\nmove S1.dfd\r\nmove fratil.dfd\r\n"},
+        {"an unknown step", "Team.dfd\r\n2\r\n" + listed.toUtf8() + "copy S1.dfd\r\nmove fratil.dfd\r\n"},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(root.path()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(programFolder));
+        WriteTeam({QStringLiteral("12668"), QStringLiteral("12675")});
+        writeBytes(programFolder + "Team/S1.dfd", "period 1 of Team\r\n");
+        writeBytes(programFolder + "plandor", "the program\n");
+        WriteTimetable(QStringLiteral("Other"), {}, {QStringLiteral("12668")});
+        writeBytes(programFolder + "Other/S1.dfd", "period 1 of Other\r\n");
+        writeBytes(programFolder + "Other.dfd.new", "fresh main of Other\r\n");
+        writeBytes(programFolder + "Other/S1.dfd.new", "fresh S1 of Other\r\n");
+        const std::map<QString, QByteArray> before = Snapshot();
+        // Team's own fresh files, and one a stopped write of them left.
+        writeBytes(programFolder + "Team.dfd.new", "fresh main of Team\r\n");
+        writeBytes(programFolder + "Team/S1.dfd.new", "fresh S1 of Team\r\n");
+        writeBytes(programFolder + "Team/S7.dfd.new", "fresh S7 of Team\r\n");
+        writeBytes(programFolder + "Team/S01.dfd.new", "fresh S01 of Team\r\n");
+        writeBytes(programFolder + "Team/.S1.dfd.new.k3x9.tmp", "stopped\r\n");
+        writeBytes(programFolder + "Team/" + periods::RenumberJournalFileName(), c.journal);
+
+        Open(QStringLiteral("Team.dfd"));
+        EXPECT_EQ(Errors(), std::vector<QString>{});
+        EXPECT_EQ(form->Caption(), QStringLiteral("Team.dfd"));
+        EXPECT_EQ(form->LessonPanels[0][0]->Caption(), QStringLiteral("Team"));
+        EXPECT_EQ(Snapshot(), before);
+    }
+}
+
+}  // namespace

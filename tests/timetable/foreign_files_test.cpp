@@ -4,6 +4,7 @@
 #include "files_fixture.h"
 
 #include "fileutil.h"
+#include "timetable/klasse.h"
 #include "timetable/model/renumber.h"
 
 #include <QDirIterator>
@@ -15,6 +16,7 @@ namespace {
 
 class ForeignFilesTest : public FilesWindowTest {
 protected:
+    void CreateMoreForms() override { CreateForm(Form12); }
     void WriteTeam(const QStringList& list)
     {
         document::skemadag days[document::DayCount];
@@ -93,6 +95,45 @@ TEST_F(ForeignFilesTest, AJournalNamingFilesOtherThanTheTimetablesOwnChangesNoFi
         EXPECT_EQ(form->LessonPanels[0][0]->Caption(), QStringLiteral("Team"));
         EXPECT_EQ(Snapshot(), before);
     }
+}
+
+// The longest names the folder takes, counted in bytes: the timetable is made and saved
+// like any other; a name one byte too long for its file is refused before anything is made.
+TEST_F(ForeignFilesTest, NewWithTheLongestNamesTheFolderTakes)
+{
+    const auto newUser = [&](const QString& name) {
+        answers[newtime] = [=] {
+            newtime->Edit1->SetText(name);
+            newtime->Edit2->SetText(QStringLiteral("7C"));
+            return int(mrYes);
+        };
+        Run([&] { form->opretskemaClick(nullptr); });
+    };
+    const QString fits = QString(125, QChar(0xF8));  // 250 bytes in UTF-8
+    const QString tooLong = fits + QStringLiteral("xx");  // its file would take 256
+    for (const QString& name : {fits, QString(251, QLatin1Char('n'))}) {
+        SCOPED_TRACE(name.size());
+        newUser(name);
+        EXPECT_EQ(Errors(), std::vector<QString>{});
+        ASSERT_EQ(form->Caption(), name + ".dfd");
+        answers[Form12] = [] {
+            Form12->Edit1->SetText(QStringLiteral("8A"));
+            return int(mrYes);
+        };
+        Run([&] { form->klasse1Click(nullptr); });
+        EXPECT_EQ(Errors(), std::vector<QString>{});
+        EXPECT_EQ(Lines(programFolder + name + ".dfd").size(), 186);
+        EXPECT_EQ(Lines(programFolder + name + ".dfd").value(185), QStringLiteral("8A"));
+        EXPECT_EQ(Lines(programFolder + name + "/fratil.dfd"), QStringList{QString::number(Monday)});
+    }
+
+    const std::map<QString, QByteArray> before = Snapshot();
+    newUser(tooLong);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_TRUE(Errors()[0].startsWith(QStringLiteral("Cannot create file"))) << Errors()[0].toStdString();
+    EXPECT_EQ(form->Caption(), QString(251, QLatin1Char('n')) + ".dfd");
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_FALSE(QFileInfo::exists(programFolder + tooLong));
 }
 
 }  // namespace

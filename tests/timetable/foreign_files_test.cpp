@@ -6,6 +6,9 @@
 #include "fileutil.h"
 #include "timetable/klasse.h"
 #include "timetable/model/renumber.h"
+#include "timetable/model/weeknotes.h"
+
+#include <QTest>
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -134,6 +137,57 @@ TEST_F(ForeignFilesTest, NewWithTheLongestNamesTheFolderTakes)
     EXPECT_EQ(form->Caption(), QString(251, QLatin1Char('n')) + ".dfd");
     EXPECT_EQ(Snapshot(), before);
     EXPECT_FALSE(QFileInfo::exists(programFolder + tooLong));
+}
+
+// Files the Windows version wrote, in its code page: after one keystroke in the notes
+// every line that was not edited reads as it did, letter for letter, now in UTF-8.
+TEST_F(ForeignFilesTest, TextFromTheWindowsVersionKeepsEveryLetterThroughASave)
+{
+    const auto cp1252 = [](const QString& text) {
+        QByteArray bytes;
+        const std::map<char16_t, char> high{{0x20AC, '\x80'}, {0x2018, '\x91'}, {0x2019, '\x92'}};
+        for (const QChar c : text)
+            bytes += high.count(c.unicode()) ? high.at(c.unicode()) : char(c.unicode());
+        return bytes;
+    };
+    const auto write = [&](const QString& path, const QStringList& lines) {
+        QByteArray bytes;
+        for (const QString& line : lines)
+            bytes += cp1252(line) + "\r\n";
+        writeBytes(path, bytes);
+    };
+    QStringList timetable;
+    for (int d = 0; d < document::DayCount; ++d) {
+        timetable.append(QStringLiteral("800"));
+        for (int j = 0; j < 12; ++j)
+            timetable << (j == 0 ? QStringLiteral(u"Français") : QString())
+                      << (j == 1 ? QStringLiteral(u"Lokale ½") : QString())
+                      << (j < 2 ? QStringLiteral(u"Søren Ærø") : QString());
+    }
+    timetable.append(QStringLiteral(u"Håndarbejde 7ø"));
+    const QStringList catalogue{QStringLiteral(u"Musik"), QStringLiteral(u"Sal Ü"), QStringLiteral(u"Åse € Øst")};
+    const QStringList notes{QStringLiteral(u"Husk gymnastiktøj"), QStringLiteral(u"Prøve i tysk, ‘kapitel 3’")};
+    ASSERT_TRUE(QDir().mkpath(programFolder + "Team"));
+    write(programFolder + "Team.dfd", timetable);
+    write(programFolder + "Team/fratil.dfd", {QString::number(Monday)});
+    write(programFolder + "Team/fagl.txt", catalogue);
+    const QString notesPath = programFolder + "Team/" + weeknotes::NotesFileName(2004, 37);
+    write(notesPath, notes);
+
+    Open(QStringLiteral("Team.dfd"));
+    ASSERT_EQ(Errors(), std::vector<QString>{});
+    EXPECT_EQ(form->LessonPanels[0][0]->Caption(), QStringLiteral(u"Français"));
+    EXPECT_EQ(form->NotesMemo->Lines().Lines(), notes);
+    QWidget* memo = form->NotesMemo->Widget();
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Exclam);
+    ASSERT_EQ(Errors(), std::vector<QString>{});
+
+    EXPECT_EQ(readText(programFolder + "Team.dfd"), timetable.join("\r\n") + "\r\n");
+    EXPECT_EQ(readText(notesPath).toStdString(), ((notes + QStringList{"!"}).join("\r\n") + "\r\n").toStdString());
+    const QStringList merged = Lines(programFolder + "Team/fagl.txt");
+    for (const QString& line : catalogue + QStringList{QStringLiteral(u"Français"), QStringLiteral(u"Søren Ærø")})
+        EXPECT_TRUE(merged.contains(line)) << line.toStdString() << " not in " << merged.join('|').toStdString();
 }
 
 }  // namespace

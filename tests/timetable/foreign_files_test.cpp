@@ -190,4 +190,27 @@ TEST_F(ForeignFilesTest, TextFromTheWindowsVersionKeepsEveryLetterThroughASave)
         EXPECT_TRUE(merged.contains(line)) << line.toStdString() << " not in " << merged.join('|').toStdString();
 }
 
+// A period list of 60 MB (the program writes a few hundred bytes) is refused at once with
+// the list's conversion error; the timetable open until then stays open.
+TEST_F(ForeignFilesTest, AListFarLargerThanAnyTheProgramWritesIsRefusedAtOnce)
+{
+    WriteTeam({QString::number(Monday)});
+    Open(QStringLiteral("Team.dfd"));
+    ASSERT_EQ(form->Caption(), QStringLiteral("Team.dfd"));
+    WriteTimetable(QStringLiteral("Huge"), {}, {});
+    const QByteArray huge = QByteArray("12668\r\n").repeated(60 * 1000 * 1000 / 7);
+    writeBytes(programFolder + "Huge/fratil.dfd", huge);
+
+    QElapsedTimer clock;
+    clock.start();
+    Open(QStringLiteral("Huge.dfd"));
+    EXPECT_LT(clock.elapsed(), 1000);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_TRUE(Errors()[0].endsWith(QStringLiteral("' is not a valid integer value"))) << Errors()[0].toStdString();
+    EXPECT_LT(Errors()[0].size(), 100);
+    EXPECT_EQ(form->Caption(), QStringLiteral("Team.dfd"));
+    EXPECT_EQ(form->LessonPanels[0][0]->Caption(), QStringLiteral("Team"));
+    EXPECT_EQ(readBytes(programFolder + "Huge/fratil.dfd").size(), huge.size());
+}
+
 }  // namespace

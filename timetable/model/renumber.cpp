@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -142,6 +143,9 @@ bool readJournal(const QString& path, const QString& userFolder, Journal& journa
         return false;
     journal.oldList = lines.Lines().mid(2, n);
     journal.ops = lines.Lines().mid(2 + n);
+    // A renumbering writes no period beyond the old table's count, which is one for a
+    // timetable that had no list yet.
+    const int highest = std::max(n, 1);
     if (journal.ops.isEmpty() || journal.ops.last() != QStringLiteral("move ") + kListName)
         return false;
     for (int i = 0; i < journal.ops.size(); ++i) {
@@ -150,12 +154,12 @@ bool readJournal(const QString& path, const QString& userFolder, Journal& journa
         if (op.startsWith(QLatin1String("delete "))) {
             // Only a period that moved up and had no file is deleted.
             const int period = periodNumberOf(op.mid(7));
-            if (period == 0 || period > n)
+            if (period == 0 || period > highest)
                 return false;
         } else if (op.startsWith(QLatin1String("move "))) {
             const QString name = op.mid(5);
             const int period = periodNumberOf(name);
-            if (name == kListName ? !last : name != kMainToken && (period == 0 || period > n))
+            if (name == kListName ? !last : name != kMainToken && (period == 0 || period > highest))
                 return false;
         } else {
             return false;

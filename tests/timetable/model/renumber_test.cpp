@@ -190,4 +190,13 @@ TEST(Renumbering, ALeftoverJournalOfAnotherListIsThrownAway)
     EXPECT_EQ(team.leftovers(), "");
 }
 
+TEST(Renumbering, AnAppendToATimetableThatHadNoListIsKept)
+{
+    Team team({12668});
+    ASSERT_TRUE(QFile::remove(team.folders.userFolder + "fratil.dfd"));
+    team.save({"append", {}, 0, 12668 + 14});
+    EXPECT_EQ(team.read(), (std::vector<std::string>{"0: lessons of 12668", "12682: the edit"}));
+    EXPECT_EQ(team.leftovers(true), "");
+}
+
 }  // namespace

@@ -20,6 +20,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace {
 
 const QString TimetableExt = QStringLiteral(".dfd");
@@ -44,6 +48,17 @@ bool SameFolder(const QString& a, const QString& b)
     const QString ca = QFileInfo(a.isEmpty() ? QStringLiteral(".") : a).canonicalFilePath();
     const QString cb = QFileInfo(b).canonicalFilePath();
     return !ca.isEmpty() && ca == cb;
+}
+
+// Throws the file error when the folder cannot hold a file of that name: the longest
+// name the file system takes is counted in bytes, not letters.
+void CheckFileNameFits(const QString& path)
+{
+    const QString folder = ExtractFilePath(path);
+    const long longest = ::pathconf(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
+                                    _PC_NAME_MAX);
+    if (QFile::encodeName(ExtractFileName(path)).size() > (longest > 0 ? longest : 255))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))));
 }
 
 // The user name of a timetable file name: the name less its last four characters (".dfd").
@@ -244,6 +259,8 @@ void TForm1::SaveAs1Click(TObject*)
 
 void TForm1::MakeUserFolder(const QString& name)
 {
+    // A name whose timetable file cannot be made is refused before its folder is.
+    CheckFileNameFits(ProgramFolder + name + TimetableExt);
     CreateDir(ProgramFolder + name);
     // A folder left from an earlier timetable of that name may still hold its period
     // list; the new one takes its place before anything reads it. When the folder cannot

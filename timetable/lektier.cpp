@@ -158,10 +158,10 @@ void TForm5::ListBox1DblClick(TObject*)
 
 void TForm5::OpenShortcut(const QString& path)
 {
-    // Handed to the shell layer, which opens a document with its program and never
-    // passes anything through a command shell. The result is not examined.
-    ShellExecute(Application, QString(), ExtractFileName(path), QStringLiteral(" "), ExtractFilePath(path),
-                 SW_SHOW);
+    // Always a document, opened with its program: a shortcut that no longer exists is no
+    // address ("mailto:x.txt"), and one with the execute bit is not started. The result
+    // is not examined.
+    ShellOpenDocument(Application, ExtractFileName(path), ExtractFilePath(path), SW_SHOW);
 }
 
 void TForm5::Button3Click(TObject*)

@@ -4,6 +4,7 @@
 #include "platform/core/wholefile.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace {
 
@@ -13,7 +14,59 @@ void checkIndex(int index, int count)
         throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 
+// windows-1252 from 0x80 to 0x9F; the five bytes it leaves free keep their own number.
+const char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// The text when the bytes are valid UTF-8.
+bool decodeUtf8(const QByteArray& bytes, QString& text)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    text = utf8(bytes);
+    return !utf8.hasError();
+}
+
 } // namespace
+
+QString DecodeTextLine(const QByteArray& bytes)
+{
+    QString text;
+    if (decodeUtf8(bytes, text))
+        return text;
+    text.clear();
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const uchar u = uchar(c);
+        text += QChar(u >= 0x80 && u < 0xA0 ? kCp1252High[u - 0x80] : char16_t(u));
+    }
+    return text;
+}
+
+QStringList DecodeTextLines(const QByteArray& bytes)
+{
+    QString whole;
+    if (decodeUtf8(bytes, whole))
+        return SplitLines(whole);
+    // CR and LF never occur inside a character of either encoding.
+    QStringList lines;
+    const int n = int(bytes.size());
+    int start = 0;
+    for (int i = 0; i < n; ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(DecodeTextLine(bytes.mid(start, i - start)));
+        if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(DecodeTextLine(bytes.mid(start)));
+    return lines;
+}
 
 void TStrings::SetLines(const QStringList& lines)
 {
@@ -69,7 +122,7 @@ void TStrings::LoadFromFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    SetLines(SplitLines(QString::fromUtf8(file.readAll())));
+    SetLines(DecodeTextLines(file.readAll()));
 }
 
 void TStrings::SaveToFile(const QString& path) const

@@ -1,5 +1,6 @@
 #pragma once
 // Line buffers: lists of text lines read and written whole as CRLF-ended files.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -29,7 +30,9 @@ public:
     // Splits at CRLF, LF or CR; a final line break adds no empty line.
     void SetText(const QString& text);
 
-    // Reads the file whole; throws EFOpenError when it cannot be read.
+    // Reads the file whole; throws EFOpenError when it cannot be read. Each line is read
+    // as UTF-8 when it is valid UTF-8 and as windows-1252 otherwise (the Windows version
+    // wrote that code page), so no line loses a character; it is written back as UTF-8.
     void LoadFromFile(const QString& path);
     // Writes every line followed by CRLF. The file is replaced atomically (written
     // beside it, then renamed), so no reader ever sees half of it. Throws EFCreateError.
@@ -56,3 +59,11 @@ private:
 
 // Splits file text into lines the way line buffers read files.
 QStringList SplitLines(const QString& text);
+
+// The text of one line of a file: UTF-8 when the bytes are valid UTF-8, windows-1252
+// otherwise.
+QString DecodeTextLine(const QByteArray& bytes);
+
+// A file's bytes as line buffers read them: split as SplitLines does, each line decoded
+// on its own by DecodeTextLine.
+QStringList DecodeTextLines(const QByteArray& bytes);

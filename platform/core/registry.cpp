@@ -56,6 +56,7 @@ struct Section {
 struct Store {
     QByteArray bom;
     bool utf16 = false;
+    bool misread = false;  // the body is not what its byte-order mark says
     QVector<QByteArray> raw;    // each line's bytes without its line break
     QVector<QByteArray> breaks; // the line break after each line ("" after a last line without one)
     QStringList text;           // each line decoded
@@ -314,7 +315,23 @@ QString decodeLine(const Store& store, const QByteArray& raw)
 {
     if (store.utf16)
         return QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData()), raw.size() / 2);
-    return QString::fromUtf8(raw);
+    return DecodeTextLine(raw);
+}
+
+// A UTF-16 store is whole code units, mostly the ASCII of its brackets, quotes and names.
+// A body moved by a byte (one lost or added) turns that ASCII into units whose low byte
+// is 0.
+bool wellFormedUtf16(const QByteArray& body)
+{
+    if (body.size() % 2 != 0)
+        return false;
+    int asciiLike = 0;
+    int shiftedLike = 0;
+    for (int at = 0; at < body.size(); at += 2) {
+        asciiLike += body[at + 1] == 0;
+        shiftedLike += body[at] == 0;
+    }
+    return asciiLike >= shiftedLike;
 }
 
 QByteArray encodeLine(const Store& store, const QString& text)
@@ -343,6 +360,10 @@ Store readStore(const QByteArray& bytes, const QString& root)
         store.utf16 = true;
     }
     body = bytes.mid(store.bom.size());
+    if (store.utf16 && !wellFormedUtf16(body)) {
+        store.misread = true;
+        return store;
+    }
     const int w = store.utf16 ? 2 : 1;
     auto unit = [&](int at) {
         return w == 1 ? quint16(quint8(body[at])) : quint16(quint8(body[at]) | (quint8(body[at + 1]) << 8));
@@ -536,7 +557,17 @@ Store load(HKEY root)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ERegistryException(QStringLiteral("Cannot read the registry file %1").arg(path));
-    return readStore(file.readAll(), rootName(root));
+    Store store = readStore(file.readAll(), rootName(root));
+    // Neither read nor written: a write would add lines no reading finds again.
+    if (store.misread)
+        throw ERegistryException(QStringLiteral("Cannot read the registry file %1").arg(path));
+    return store;
+}
+
+// The store as the next reading will find it, from the bytes about to be written.
+Store reread(const Store& store)
+{
+    return readStore(storeBytes(store), store.root);
 }
 
 // Access is decided by the owner's write permission bit, not by trying to open the file:
@@ -701,6 +732,8 @@ void createKey(HKEY root, const QStringList& target)
             return false;
         bool made = false;
         ensureSection(store, target, made);
+        if (!keyExists(reread(store), target))
+            throw ERegistryException(QString());
         return true;
     });
 }
@@ -710,6 +743,15 @@ bool sameData(const Entry& a, const Entry& b)
     if (a.kind != b.kind)
         return false;
     return (a.kind == Kind::String && a.text == b.text) || (a.kind == Kind::Dword && a.dword == b.dword);
+}
+
+// What a reader gets from the value as written: the same text or number.
+bool readsAs(const Entry& back, const Entry& fresh)
+{
+    QString text;
+    if (fresh.kind == Kind::String)
+        return stringOf(back, text) && text == fresh.text;
+    return sameData(back, fresh);
 }
 
 // Sets the named value of the key, added at the key's end when it is new; the value's
@@ -728,14 +770,19 @@ void writeValue(HKEY root, const QStringList& key, const QString& name, const st
             fresh.name = name;
             set(fresh);
             const Entry* e = findValue(section, name);
+            if (e && sameData(*e, fresh))
+                return made;
             if (!e) {
                 spliceLines(store, section.lastLine + 1, section.lastLine, {valueLine(fresh)});
-                return true;
+            } else {
+                fresh.name = e->name; // the value keeps its spelling
+                spliceLines(store, e->first, e->last, {valueLine(fresh)});
             }
-            if (sameData(*e, fresh))
-                return made;
-            fresh.name = e->name; // the value keeps its spelling
-            spliceLines(store, e->first, e->last, {valueLine(fresh)});
+            // A write is done only when reading the store gives the value back.
+            const Store written = reread(store);
+            const Entry* back = findValue(written, key, name);
+            if (!back || !readsAs(*back, fresh))
+                throw ERegistryException(QString());
             return true;
         });
     } catch (const ERegistryException&) {

@@ -1,11 +1,15 @@
 #include "platform/core/wholefile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,7 +44,68 @@ void syncFolder(const QString& folder)
     }
 }
 
+// The fresh file's name: the same short length for every target, so a target of any name
+// the folder takes can be written. It begins with a tag of the target's name, so the
+// leftovers of that target are known again: "." + 16 hex digits + "." + 8 random + ".tmp".
+QString freshTag(const QString& name)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(encoded(name), QCryptographicHash::Sha1).toHex().left(16));
+}
+
+QString freshName(const QString& name, quint32 random)
+{
+    return QStringLiteral(".") + freshTag(name) + QStringLiteral(".")
+        + QString::number(random, 36).rightJustified(8, QLatin1Char('0')).right(8) + QStringLiteral(".tmp");
+}
+
+bool isFreshFileOf(const QString& entry, const QStringList& tags, const QStringList& names)
+{
+    static const QRegularExpression fresh(QStringLiteral("^\\.([0-9a-f]{16})\\.[0-9a-z]{8}\\.tmp$"));
+    const QRegularExpressionMatch m = fresh.match(entry);
+    if (m.hasMatch() && tags.contains(m.captured(1)))
+        return true;
+    // The earlier writer named them "." + name + "." + up to six random + ".tmp".
+    static const QRegularExpression earlier(QStringLiteral("^\\.(.+)\\.[0-9a-z]{1,6}\\.tmp$"));
+    const QRegularExpressionMatch old = earlier.match(entry);
+    return old.hasMatch() && names.contains(old.captured(1));
+}
+
+// A writer holds its fresh file locked; a file nobody holds was left by a stopped write.
+void removeIfNotHeld(const QString& path)
+{
+    const QByteArray name = encoded(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(name.constData());
+    ::close(fd);
+}
+
 }  // namespace
+
+void RemoveStoppedWrites(const QString& folder, const QStringList& names)
+{
+    QStringList tags;
+    for (const QString& name : names)
+        tags.append(freshTag(name));
+    DIR* dir = ::opendir(encoded(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
+    if (!dir)
+        return;
+    QStringList found;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.')
+            continue;
+        const QString entryName = QFile::decodeName(entry->d_name);
+        if (isFreshFileOf(entryName, tags, names))
+            found.append(entryName);
+    }
+    ::closedir(dir);
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    for (const QString& entryName : found)
+        removeIfNotHeld(prefix + entryName);
+}
 
 void SetFileStepHookForTest(TFileStepHook hook)
 {
@@ -95,12 +160,15 @@ bool TWholeFile::open(int mode)
     static std::mt19937 random{std::random_device{}()};
     const QString folder = folderOf(path_);
     const QString name = path_.mid(path_.lastIndexOf(QLatin1Char('/')) + 1);
+    RemoveStoppedWrites(folder, {name});
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = folder + QStringLiteral("/.") + name + QStringLiteral(".")
-            + QString::number(random() % 1000000000u, 36) + QStringLiteral(".tmp");
+        const QString candidate = folder + QStringLiteral("/") + freshName(name, quint32(random()));
         fd_ = ::open(encoded(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
             temp_ = candidate;
+            // Held until the rename, also across the close before it.
+            if (::flock(fd_, LOCK_EX) == 0)
+                lockFd_ = ::dup(fd_);
             break;
         }
         if (errno != EEXIST)
@@ -155,6 +223,7 @@ bool TWholeFile::commit()
         return fail(QStringLiteral("Cannot replace %1").arg(path_), err);
     }
     temp_.clear();
+    releaseLock();
     syncFolder(folderOf(path_));
     ReportFileStep("rename", path_);
     return true;
@@ -169,6 +238,15 @@ void TWholeFile::cancel()
     if (!temp_.isEmpty()) {
         ::unlink(encoded(temp_).constData());
         temp_.clear();
+    }
+    releaseLock();
+}
+
+void TWholeFile::releaseLock()
+{
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);
+        lockFd_ = -1;
     }
 }
 

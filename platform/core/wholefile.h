@@ -6,6 +6,7 @@
 // never written through to its target.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -30,12 +31,19 @@ public:
 
 private:
     bool fail(const QString& what, int err);
+    void releaseLock();
 
     QString path_;
     QString temp_;
     int fd_ = -1;
+    int lockFd_ = -1;  // holds the fresh file's lock until it is renamed or removed
     QString error_;
 };
+
+// Removes the fresh files that writes of these files of the folder left when they were
+// stopped before their rename (a kill, a power loss). A write in progress, in this process
+// or another, keeps its fresh file.
+void RemoveStoppedWrites(const QString& folder, const QStringList& names);
 
 // The whole file in one call; false with the reason in *error when it did not all reach
 // the disk.

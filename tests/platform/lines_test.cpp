@@ -88,3 +88,46 @@ TEST(LineBuffer, APathWithANulIsRefusedAndNothingIsWritten)
     EXPECT_THROW(list.SaveToFile(path), EFCreateError);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
+
+TEST(LineBuffer, EachLineNotInUtf8IsReadAsWindows1252AndWrittenBackAsUtf8)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString text;
+    } lines[] = {
+        {"UTF-8", "Fran\xc3\xa7" "ais", QStringLiteral(u"Français")},
+        {"windows-1252", "Fran\xe7" "ais", QStringLiteral(u"Français")},
+        {"letters of the north", "S\xf8ren H\xe5ndarbejde \xc6\xd8\xc5", QStringLiteral(u"Søren Håndarbejde ÆØÅ")},
+        {"the 0x80 row", "\x80 \x85 \x91quoted\x92 \x96 \x9f \x81", QStringLiteral(u"€ … ‘quoted’ – Ÿ \u0081")},
+        {"UTF-8 cut short", "caf\xc3", QStringLiteral(u"cafÃ")},
+        {"an overlong slash", "a\xc0\xaf" "b", QStringLiteral(u"aÀ¯b")},
+        {"a surrogate in UTF-8", "\xed\xa0\x80", QStringLiteral(u"í\u00a0\u20ac")},
+        {"plain", "Maths", QStringLiteral("Maths")},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mixed.txt");
+    QByteArray file;
+    QStringList expected;
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.what);
+        EXPECT_EQ(DecodeTextLine(line.bytes), line.text);
+        file += line.bytes + "\r\n";
+        expected.append(line.text);
+    }
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    TStringList list;
+    list.LoadFromFile(path);
+    EXPECT_EQ(list.Lines(), expected);
+    list.SaveToFile(path);
+    TStringList again;
+    again.LoadFromFile(path);
+    EXPECT_EQ(again.Lines(), expected);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), expected.join("\r\n").toUtf8() + "\r\n");
+}

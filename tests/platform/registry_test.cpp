@@ -536,3 +536,84 @@ TEST_F(Registry, ARunValueThatCannotBeAnEntryIsARegistryError)
     EXPECT_THROW(lm.WriteString("Quorvel", "/bin/true"), ERegistryException);
     EXPECT_FALSE(lm.ValueExists("Quorvel"));
 }
+
+namespace {
+
+QByteArray utf16le(const QString& text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        out.append(char(c.unicode() & 0xFF));
+        out.append(char(c.unicode() >> 8));
+    }
+    return out;
+}
+
+}  // namespace
+
+// A store whose bytes are not what its first bytes say is refused whole, or read as 8-bit
+// text; a write never reports success without the value being there for the next reader.
+TEST_F(Registry, AStoreThatIsNotWhatItsByteOrderMarkSaysNeverLosesAWrite)
+{
+    const QString text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel]\r\n"
+                         "\"Directory\"=\"/opt/q\"\r\n\r\n";
+    enum Verdict { Refused, Read, Either };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        Verdict verdict;
+        const char* directory;  // what Directory reads as, when the store is read
+    } cases[] = {
+        {"UTF-16, one byte too many", "\xff\xfe" + QByteArray("x") + utf16le(text), Refused, ""},
+        {"UTF-16, moved by a byte", "\xff\xfe" + QByteArray("x") + utf16le(text) + "y", Refused, ""},
+        {"UTF-16, a lone surrogate", "\xff\xfe" + utf16le(text) + QByteArray("\x00\xd8", 2) + utf16le("\r\n"), Read,
+         "/opt/q"},
+        {"UTF-16, sound", "\xff\xfe" + utf16le(text), Read, "/opt/q"},
+        {"UTF-8 mark, windows-1252 text", "\xef\xbb\xbf" + text.toUtf8().replace("/opt/q", "/home/S\xf8ren"), Read,
+         "/home/S\xc3\xb8ren"},
+        {"UTF-8 mark, UTF-16 body", "\xef\xbb\xbf" + utf16le(text), Either, nullptr},
+        {"big-endian mark", "\xfe\xff" + utf16le(text).mid(1) + QByteArray(1, '\0'), Either, nullptr},
+        {"a lone mark", "\xff\xfe", Read, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder_).removeRecursively();
+        QDir().mkpath(folder_);
+        writeAll(lmFile(), c.bytes);
+        bool written = false;
+        {
+            TRegistry reg;
+            reg.SetRootKey(HKEY_LOCAL_MACHINE);
+            if (reg.OpenKey("\\SOFTWARE\\Quorvel", true)) {
+                if (c.directory)
+                    EXPECT_EQ(reg.ReadString("Directory"), QString::fromUtf8(c.directory));
+                try {
+                    reg.WriteString("Version", "121");
+                    written = true;
+                } catch (const ERegistryException& e) {
+                    EXPECT_EQ(e.Message(), "Failed to set data for 'Version'");
+                }
+            }
+        }
+        if (c.verdict != Either)
+            EXPECT_EQ(written, c.verdict == Read);
+        if (!written) {
+            EXPECT_EQ(readAll(lmFile()), c.bytes) << "a refused store was changed";
+            continue;
+        }
+        TRegistry again;
+        again.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(again.OpenKey("\\SOFTWARE\\Quorvel", false));
+        EXPECT_EQ(again.ReadString("Version"), "121");
+        again.WriteString("Version", "122");
+        const QByteArray once = readAll(lmFile());
+        again.WriteString("Version", "122");
+        EXPECT_EQ(readAll(lmFile()), once) << "the same write changed the store again";
+        TRegistry third;
+        third.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(third.OpenKey("\\SOFTWARE\\Quorvel", false));
+        EXPECT_EQ(third.ReadString("Version"), "122");
+        if (c.directory)
+            EXPECT_EQ(third.ReadString("Directory"), QString::fromUtf8(c.directory));
+    }
+}

@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <cstring>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -164,3 +167,81 @@ TEST(WholeFile, KeepsTheModeOfTheFileItReplacesAndRefusesAFolder)
 }
 
 }  // namespace
+
+namespace {
+
+QStringList hiddenEntries(const QString& folder)
+{
+    return QDir(folder).entryList({".*"}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// Writes path in a child that stops dead once its fresh file is on the disk.
+void writeStoppedBeforeRename(const QString& path)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SetFileStepHookForTest([](const char* step, const QString&) {
+            if (std::strcmp(step, "write") == 0)
+                ::_exit(0);
+        });
+        WriteWholeFile(path, "stopped\r\n");
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace
+
+TEST(WholeFile, AnyNameTheFolderTakesCanBeWritten)
+{
+    QTemporaryDir dir;
+    for (int length : {1, 200, 240, 251, 255}) {
+        SCOPED_TRACE(length);
+        const QString path = dir.filePath(QString(length, QLatin1Char('n')));
+        ASSERT_TRUE(WriteWholeFile(path, "a\r\n"));
+        QString error;
+        EXPECT_TRUE(WriteWholeFile(path, "b\r\n", -1, &error)) << error.toStdString();
+        EXPECT_EQ(readBytes(path), "b\r\n");
+    }
+    EXPECT_EQ(hiddenEntries(dir.path()), QStringList());
+}
+
+TEST(WholeFile, AStoppedWritesFreshFileGoesWithTheNextWriteOfThatFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("Team.dfd");
+    const QString other = dir.filePath("Other.dfd");
+    writeBytes(target, "old\r\n");
+    writeStoppedBeforeRename(target);
+    writeStoppedBeforeRename(target);  // takes the first one's leftover away
+    writeStoppedBeforeRename(other);
+    // One left by the earlier naming, one of a longer name, and a user's own hidden file.
+    writeBytes(dir.filePath(".Team.dfd.k3x9.tmp"), "earlier\r\n");
+    writeBytes(dir.filePath(".Team.dfd.new.k3x9.tmp"), "another target\r\n");
+    writeBytes(dir.filePath(".Team.dfd.notes"), "mine\r\n");
+    ASSERT_EQ(hiddenEntries(dir.path()).size(), 5);
+    EXPECT_EQ(readBytes(target), "old\r\n");
+
+    // A write of the same file going on now keeps its fresh file.
+    TWholeFile running(target);
+    ASSERT_TRUE(running.open());
+    const QStringList withRunning = hiddenEntries(dir.path());
+
+    ASSERT_TRUE(WriteWholeFile(target, "new\r\n"));
+    EXPECT_EQ(readBytes(target), "new\r\n");
+    QStringList left = hiddenEntries(dir.path());
+    EXPECT_EQ(left.size(), 4) << left.join(' ').toStdString();
+    EXPECT_TRUE(left.contains(".Team.dfd.new.k3x9.tmp"));
+    EXPECT_TRUE(left.contains(".Team.dfd.notes"));
+    for (const QString& name : left)
+        EXPECT_TRUE(withRunning.contains(name)) << name.toStdString();
+    ASSERT_TRUE(running.write("mine\r\n", 6) && running.commit());
+    EXPECT_EQ(readBytes(target), "mine\r\n");
+
+    // The other file's leftover goes with its own next write.
+    RemoveStoppedWrites(dir.path(), {"Other.dfd"});
+    left = hiddenEntries(dir.path());
+    EXPECT_EQ(left, (QStringList{".Team.dfd.new.k3x9.tmp", ".Team.dfd.notes"}));
+}

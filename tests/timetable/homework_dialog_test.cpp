@@ -2,6 +2,7 @@
 // reminder list it keeps, shortcuts added, created and opened, and its close question.
 #include "files_fixture.h"
 
+#include "fileutil.h"
 #include "timetable/model/reminders.h"
 
 namespace {
@@ -239,7 +240,6 @@ TEST_F(HomeworkDialogTest, CreateFileMakesAnEmptyDocumentAddsItAndOpensIt)
     ASSERT_EQ(shellCalls.size(), 1u);
     EXPECT_EQ(shellCalls[0].file, QStringLiteral("notes.txt"));
     EXPECT_EQ(shellCalls[0].directory, docs);
-    EXPECT_EQ(shellCalls[0].parameters, QStringLiteral(" "));
     EXPECT_EQ(shellCalls[0].action, ShellAction::Open);
 
     // A double click opens the selected shortcut the same way.
@@ -250,6 +250,37 @@ TEST_F(HomeworkDialogTest, CreateFileMakesAnEmptyDocumentAddsItAndOpensIt)
     });
     ASSERT_EQ(shellCalls.size(), 2u);
     EXPECT_EQ(shellCalls[1].target, Doc("notes.txt"));
+}
+
+// A shortcut is always a document of its folder: one that is gone opens nothing, however
+// its name reads, and a program is opened as a file, never started.
+TEST_F(HomeworkDialogTest, AShortcutIsOpenedAsADocumentPresentOrNot)
+{
+    const QString program = Doc("tool");
+    writeBytes(program, "#!/bin/sh\necho started\n");
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const struct {
+        QString path;
+        ShellAction action;
+    } cases[] = {
+        {Doc("mailto:x.txt"), ShellAction::NotFound},
+        {Doc("www.site.doc"), ShellAction::NotFound},
+        {Doc("http:www.site.doc"), ShellAction::NotFound},
+        {program, ShellAction::Open},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        shellCalls.clear();
+        Homework(2, [&] {
+            Form5->ListBox1->Items().Clear();
+            Form5->ListBox1->Items().Add(c.path);
+            Form5->ListBox1->SetItemIndex(0);
+            Form5->ListBox1->DblClick();
+            return int(mrCancel);
+        });
+        ASSERT_EQ(shellCalls.size(), 1u);
+        EXPECT_EQ(shellCalls[0].action, c.action);
+    }
 }
 
 TEST_F(HomeworkDialogTest, DamagedWeekFileAndReminderListKeepWhatCanBeRead)

@@ -6,6 +6,7 @@
 #include "timetable/model/document.h"
 #include "timetable/model/renumber.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -200,9 +201,34 @@ SavePlan PlanSave(const PeriodTable& table, int pendingPeriodStart, int loadedPe
     return plan;
 }
 
+namespace {
+
+// The list holds at most a few hundred lines of a day number. A file far larger was not
+// written by this program; it is refused before it is read, as reading it whole would keep
+// the program busy for seconds at every date change.
+constexpr qint64 kLongestListFile = 64 * 1024;
+
+void refuseOversizeList(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() <= kLongestListFile)
+        return;
+    QFile file(path);
+    QByteArray head;
+    if (file.open(QIODevice::ReadOnly))
+        head = file.read(kLongestListFile);
+    // The line at the cut, which is read no further.
+    const QStringList lines = DecodeTextLines(head);
+    const QString cut = lines.isEmpty() ? QString() : lines.last().left(40);
+    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(cut));
+}
+
+}  // namespace
+
 void LoadPeriodList(const QString& userFolder, TStrings& list)
 {
     RecoverPeriodFiles(userFolder);
+    refuseOversizeList(userFolder + PeriodListFileName());
     if (!document::LoadLinesIfPresent(userFolder + PeriodListFileName(), list))
         list.SetLines(QStringList{QStringLiteral("0")});
 }

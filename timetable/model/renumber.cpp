@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,10 +31,20 @@ QString mainNameOf(const QString& userFolder)
     return ExtractFileName(ExcludeTrailingPathDelimiter(userFolder)) + QStringLiteral(".dfd");
 }
 
+constexpr int kMaxPeriodNumber = 199;  // the period table holds 200 periods
+
+// The number of a period file "S<n>.dfd" of a later period; 0 for any other name.
+int periodNumberOf(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^S([1-9][0-9]{0,2})\\.dfd$"));
+    const QRegularExpressionMatch m = pattern.match(name);
+    const int n = m.hasMatch() ? m.captured(1).toInt() : 0;
+    return n <= kMaxPeriodNumber ? n : 0;
+}
+
 bool isPeriodFileName(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^S[0-9]{1,3}\\.dfd$"));
-    return pattern.match(name).hasMatch();
+    return periodNumberOf(name) > 0;
 }
 
 // Where a file named in the journal lies: the main file in the program folder, the
@@ -87,13 +98,20 @@ void syncFolder(const QString& folder)
 }
 
 // The fresh files of a renumbering that never reached its commit. The fresh list is
-// written first and removed last, so while any fresh file is left it marks them.
+// written first and removed last, so while any fresh file is left it marks them. The
+// fresh files of their own writes that a stop left behind go with them.
 void discardStaged(const QString& userFolder)
 {
     for (const TSearchRec& found : FindFiles(userFolder, QStringLiteral("S*.dfd.new"), 0))
         removeFile(userFolder + found.Name);
-    removeFile(programFolderOf(userFolder) + mainNameOf(userFolder) + kStaged);
+    const QString programFolder = programFolderOf(userFolder);
+    removeFile(programFolder + mainNameOf(userFolder) + kStaged);
     removeFile(userFolder + kListName + kStaged);
+    QStringList staged{kListName + kStaged, RenumberJournalFileName()};
+    for (int i = 1; i <= kMaxPeriodNumber; ++i)
+        staged.append(QStringLiteral("S%1.dfd").arg(i) + kStaged);
+    RemoveStoppedWrites(userFolder, staged);
+    RemoveStoppedWrites(programFolder, {mainNameOf(userFolder) + kStaged});
 }
 
 struct Journal {
@@ -102,7 +120,11 @@ struct Journal {
     QStringList ops;  // "move <name>" or "delete <name>"
 };
 
-bool readJournal(const QString& path, Journal& journal)
+// The journal as the commit writes it: the main file's name, the count of the old list's
+// lines and those lines, then one step a line, "move <name>" or "delete <name>", the move
+// of the list last. Only a journal of this timetable's own files is acted on: one copied
+// from another timetable's folder, or made by hand, may name any file.
+bool readJournal(const QString& path, const QString& userFolder, Journal& journal)
 {
     TStringList lines;
     try {
@@ -113,13 +135,37 @@ bool readJournal(const QString& path, Journal& journal)
     if (lines.Count() < 2)
         return false;
     journal.mainName = lines[0];
+    if (journal.mainName != mainNameOf(userFolder))
+        return false;
     bool ok = false;
     const int n = lines[1].toInt(&ok);
-    if (!ok || n < 0 || 2 + n > lines.Count())
+    if (!ok || n < 0 || n > lines.Count() - 2)
         return false;
     journal.oldList = lines.Lines().mid(2, n);
     journal.ops = lines.Lines().mid(2 + n);
-    return !journal.ops.isEmpty();
+    // A renumbering writes no period beyond the old table's count, which is one for a
+    // timetable that had no list yet.
+    const int highest = std::max(n, 1);
+    if (journal.ops.isEmpty() || journal.ops.last() != QStringLiteral("move ") + kListName)
+        return false;
+    for (int i = 0; i < journal.ops.size(); ++i) {
+        const QString& op = journal.ops[i];
+        const bool last = i == journal.ops.size() - 1;
+        if (op.startsWith(QLatin1String("delete "))) {
+            // Only a period that moved up and had no file is deleted.
+            const int period = periodNumberOf(op.mid(7));
+            if (period == 0 || period > highest)
+                return false;
+        } else if (op.startsWith(QLatin1String("move "))) {
+            const QString name = op.mid(5);
+            const int period = periodNumberOf(name);
+            if (name == kListName ? !last : name != kMainToken && (period == 0 || period > highest))
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 QStringList listOnDisk(const QString& userFolder)
@@ -153,7 +199,7 @@ bool RecoverPeriodFiles(const QString& userFolder)
     // A journal that does not belong to the list as it stands (the timetable was made
     // anew in that folder) is left over from another timetable: it is thrown away, before
     // the fresh files, so that a stop in between cannot make it count.
-    if (!readJournal(journalPath, journal) || (listStillOld && listOnDisk(userFolder) != journal.oldList)) {
+    if (!readJournal(journalPath, userFolder, journal) || (listStillOld && listOnDisk(userFolder) != journal.oldList)) {
         const bool removed = removeFile(journalPath);
         discardStaged(userFolder);
         return removed;

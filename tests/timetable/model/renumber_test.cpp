@@ -87,10 +87,13 @@ struct Team {
         return periods;
     }
 
-    std::string leftovers() const
+    // The staged files and the journal; with fresh, also the fresh files of the writes a
+    // stop cut short.
+    std::string leftovers(bool fresh = false) const
     {
-        return (QDir(folders.userFolder).entryList({"*.new", "*.journal"}, QDir::Files)
-                + QDir(folders.programFolder).entryList({"*.new"}, QDir::Files))
+        const QDir::Filters files = fresh ? QDir::Files | QDir::Hidden : QDir::Files;
+        return (QDir(folders.userFolder).entryList({"*.new", "*.journal", ".*.tmp"}, files)
+                + QDir(folders.programFolder).entryList({"*.new", ".*.tmp"}, files))
             .join(' ')
             .toStdString();
     }
@@ -151,13 +154,18 @@ TEST(Renumbering, StoppedAfterAnyFileStepReadsAsBeforeOrAsAfter)
             const int exit = saveStopped(team, s, [&](int step, const QString&) { return step == stopAt; });
             ASSERT_TRUE(exit == 0 || exit == kFinished) << "stopped at step " << stopAt << ", exit " << exit;
             const std::vector<std::string> read = team.read();
+            EXPECT_EQ(team.leftovers(), "") << "stopped at step " << stopAt;
             if (read == before) {
                 ++asBefore;
+                // The same save again writes the same files, and takes away what the
+                // stopped writes of them left.
+                team.save(s);
+                EXPECT_EQ(team.read(), after) << "saved again after a stop at step " << stopAt;
             } else {
                 ++asAfter;
                 EXPECT_EQ(read, after) << "stopped at step " << stopAt;
             }
-            EXPECT_EQ(team.leftovers(), "") << "stopped at step " << stopAt;
+            EXPECT_EQ(team.leftovers(true), "") << "stopped at step " << stopAt;
             if (exit == kFinished) {
                 EXPECT_EQ(read, after);
                 break;
@@ -180,6 +188,15 @@ TEST(Renumbering, ALeftoverJournalOfAnotherListIsThrownAway)
     writeBytes(team.folders.timetablePath, "new timetable\r\n");
     EXPECT_EQ(team.read(), std::vector<std::string>{"20000: new timetable"});
     EXPECT_EQ(team.leftovers(), "");
+}
+
+TEST(Renumbering, AnAppendToATimetableThatHadNoListIsKept)
+{
+    Team team({12668});
+    ASSERT_TRUE(QFile::remove(team.folders.userFolder + "fratil.dfd"));
+    team.save({"append", {}, 0, 12668 + 14});
+    EXPECT_EQ(team.read(), (std::vector<std::string>{"0: lessons of 12668", "12682: the edit"}));
+    EXPECT_EQ(team.leftovers(true), "");
 }
 
 }  // namespace

@@ -289,7 +289,9 @@ TEST_F(SavingTest, UnreadableOrUnwritableListStopsAnEditWithItsMessage)
     EXPECT_EQ(SSubject(1), QStringLiteral("One"));
     EXPECT_FALSE(QFile::exists(userFolder + QStringLiteral("S2.dfd")));
     EXPECT_EQ(ListLines(), (QStringList{QString::number(s0), QStringLiteral("x")}));
-    EXPECT_EQ(form->DayRecords[0].subject[0], QStringLiteral("One"));
+    // Without the list no period is known for the date: none is shown or held.
+    EXPECT_EQ(form->LoadedPeriod, -1);
+    EXPECT_TRUE(form->DayRecords[0].subject[0].isEmpty());
 
     // A list that the append cannot write: the new period goes again.
     WriteList({s0, s1});

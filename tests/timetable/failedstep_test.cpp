@@ -236,7 +236,11 @@ TEST_F(FailedStepTest, AfterAStoppedDateChangeTheNextActionWritesOnlyTheShownPer
                     }
                     // A month file that cannot be read shows no holidays without a message.
                     EXPECT_EQ(Messages(MessageKind::Exception).empty(), o == UnreadableMonth);
+                    // The whole window moved: headers, notes and the week of the lists.
                     ASSERT_EQ(Form1->ShownWeek, 41);
+                    EXPECT_EQ(Form1->DayNumberLabels[0]->Caption(), QStringLiteral("4"));
+                    EXPECT_EQ(Form1->NotesMemo->Lines().Lines(), QStringList{QStringLiteral("Notes 41")});
+                    EXPECT_FALSE(Form1->WeekHomework->hasHomework(0, 0) && o == UnreadableWeek);
                     if (removed)
                         restore(o);
 

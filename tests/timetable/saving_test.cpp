@@ -414,6 +414,24 @@ TEST_F(SavingTest, AnInsertStoppedAfterAnyFileStepOpensAsBeforeOrAsAfter)
     EXPECT_TRUE(RecordedMessages().empty());
 }
 
+// Equal first starts: the main file is still shown before them, so a later append keeps it.
+TEST_F(SavingTest, AppendAfterEqualStartsKeepsEveryPeriodFile)
+{
+    WriteMain(QStringLiteral("P0"));
+    WriteS(1, QStringLiteral("P1"));
+    WriteList({12668, 12668, 12682});
+    Open(2004, 8, 23);
+    EXPECT_EQ(form->DayRecords[0].subject[0], QStringLiteral("P0"));
+    GoTo(2004, 10, 6);
+    EditMonday(QStringLiteral("New"));
+    EXPECT_EQ(MainSubject(), QStringLiteral("P0"));
+    EXPECT_EQ(SSubject(1), QStringLiteral("P1"));
+    EXPECT_EQ(SSubject(3), QStringLiteral("New"));
+    EXPECT_EQ(ListLines(), (QStringList{"12668", "12668", "12682", QString::number(Day(2004, 10, 4))}));
+    GoTo(2004, 8, 23);
+    EXPECT_EQ(form->DayRecords[0].subject[0], QStringLiteral("P0"));
+}
+
 TEST_F(SavingTest, EditInTheFirstWeekOf1970IsSavedIntoTheLoadedPeriod)
 {
     WriteMain(QStringLiteral("Main"));

@@ -173,8 +173,6 @@ protected:
 
 TEST_F(FailedStepTest, AfterAStoppedDateChangeTheNextActionWritesOnlyTheShownPeriodAndWeek)
 {
-    if (!QFileInfo(Unreadable).isFile())
-        GTEST_SKIP() << "no file that root cannot read";
     enum Obstacle { DamagedList, DamagedPeriod, UnreadableWeek, UnreadableMonth };
     enum Step { AltD, AltW, CalendarClick, WeekLabel, CtrlI };
     enum Action { LessonEdit, HomeworkOk, NotesKey, ClassChange };
@@ -217,6 +215,8 @@ TEST_F(FailedStepTest, AfterAStoppedDateChangeTheNextActionWritesOnlyTheShownPer
         for (Step step : {AltD, AltW, CalendarClick, WeekLabel, CtrlI})
             for (bool removed : {false, true})
                 for (Action action : {LessonEdit, HomeworkOk, NotesKey, ClassChange}) {
+                    if ((o == UnreadableWeek || o == UnreadableMonth) && !QFileInfo(Unreadable).isFile())
+                        continue;  // no file here that root cannot read
                     SCOPED_TRACE(std::string(obstacleNames[o]) + ", " + stepNames[step] + (removed ? ", removed, " : ", kept, ")
                                  + actionNames[action]);
                     DestroyForms();
@@ -296,12 +296,7 @@ TEST_F(FailedStepTest, AfterAStoppedDateChangeTheNextActionWritesOnlyTheShownPer
                                 column = c, row = r;
                     const QImage after = Screen();
                     OpenFresh(date, column, row);
-                    const QImage freshImg = Screen();
-                    EXPECT_EQ(DifferentPixels(after, freshImg), 0);
-                    if (DifferentPixels(after, freshImg) != 0 && qEnvironmentVariableIsSet("DUMPIMG")) {
-                        const QString n = QStringLiteral("/tmp/img21_%1_%2_%3_%4").arg(o).arg(step).arg(removed).arg(action);
-                        after.save(n + "_a.png"); freshImg.save(n + "_f.png");
-                    }
+                    EXPECT_EQ(DifferentPixels(after, Screen()), 0);
                 }
 }
 

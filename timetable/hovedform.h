@@ -143,6 +143,7 @@ public:
     int RowShift[5] = {};                 // rows each day was drawn down by the last grid fill
     int ScreenLayout = 0;                 // 1, 2 or 3
     int LoadedPeriod = 0;                 // -1: none, forces the next load
+    int LoadedPeriodStart = -1;           // the loaded period's start as its table gave it
     int PendingPeriodStart = 0;           // -1 at start, 0 none pending
     bool TimetableOpen = false;
     bool WriteWholeTimetable = false;
@@ -257,6 +258,11 @@ public:
     void BuildPeriodTable();
     void ComputeWeekStart();
     void LoadPeriodForDate();
+    // Puts period chosen (-1: none known) into the document and the grid.
+    void LoadChosenPeriod(int chosen);
+    // The period list from the user folder into Memo3 and the table; the loaded period
+    // keeps its place when the files were renumbered meanwhile.
+    void ReadPeriodTable();
     void Save1Click(TObject* Sender);
     // After a failed save: the document, grid and class as the period was read (the lines
     // given), nothing pending.

@@ -7,6 +7,7 @@
 #include "timetable/datovaelg.h"
 #include "timetable/model/dates.h"
 #include "timetable/model/homework.h"
+#include "timetable/steps.h"
 
 #include <algorithm>
 #include <array>
@@ -108,7 +109,10 @@ void TForm1::BuildWeekdayHeader()
 void TForm1::ShowWeekColumn(int y, int m, int d)
 {
     WeekColumnYear = static_cast<unsigned short>(y);
-    LoadHolidays(m, y);
+    // A month or week file that cannot be read stops nothing of the column: its error is
+    // raised once the column, the grid's marks and the lists all show the new week.
+    StepFailures failures;
+    failures.run([&] { LoadHolidays(m, y); });
     const int w = WeekNumber(y, m, d);
     const int n = WeekCount(y);
     // Each label is set once to what the reset, the homework marks and the highlight
@@ -125,9 +129,10 @@ void TForm1::ShowWeekColumn(int y, int m, int d)
     SetCaptionText(WeekYearPanel, IntToStr(WeekColumnYear));
     SetShowing(WeekLabels[52], n > 52);
     if (WeekFilesActive) {
-        LoadWeekFiles();
+        failures.run([&] { LoadWeekFiles(); });
         FillLessonGrid();
     }
+    failures.raise();
 }
 
 void TForm1::MarkHomeworkWeeks(int y)
@@ -294,10 +299,14 @@ void TForm1::CalendarDayClick(TObject* Sender)
 
 void TForm1::RedrawShownDate()
 {
-    ShowWeekColumn(ShownDate.Year, ShownDate.Month, ShownDate.Day);
-    ShowWeekDays(ShownDate.Year, ShownDate.Month, ShownDate.Day);
-    LoadPeriodForDate();
-    ShowMonthCalendar(ShownDate.Year, ShownDate.Month, ShownDate.Day);
+    // Every part runs, so a file that cannot be read leaves the whole window on the new
+    // date with what could be read; the first error is shown after the last part.
+    StepFailures failures;
+    failures.run([&] { ShowWeekColumn(ShownDate.Year, ShownDate.Month, ShownDate.Day); });
+    failures.run([&] { ShowWeekDays(ShownDate.Year, ShownDate.Month, ShownDate.Day); });
+    failures.run([&] { LoadPeriodForDate(); });
+    failures.run([&] { ShowMonthCalendar(ShownDate.Year, ShownDate.Month, ShownDate.Day); });
+    failures.raise();
 }
 
 void TForm1::ShowDay(int day)
@@ -459,8 +468,10 @@ void TForm1::ShowSchoolDay(int y, int m, int d)
     ShownDate.Month = static_cast<unsigned short>(m);
     ShownDate.Day = static_cast<unsigned short>(d);
     const int row = SelectedGridRow(this);
-    RedrawShownDate();
+    StepFailures failures;
+    failures.run([&] { RedrawShownDate(); });
     LessonPanelClick(LessonPanels[dates::IsoWeekday(y, m, d) - 1][row]);
+    failures.raise();
 }
 
 void TForm1::NextSchoolDay()

@@ -16,6 +16,7 @@
 #include "timetable/nytskema.h"
 #include "timetable/rettid.h"
 #include "timetable/rettime.h"
+#include "timetable/steps.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -245,6 +246,7 @@ void TForm1::SaveAs1Click(TObject*)
         ClearPeriodTable();
         ComputeWeekStart();
         Memo3.Add(IntToStr(PendingPeriodStart));
+        LoadedPeriodStart = StrToInt(Memo3.Get(0));
         PendingPeriodStart = 0;
         LoadedPeriod = 0;
         ClearTimetable();
@@ -567,17 +569,18 @@ void TForm1::LoadWeekFiles()
     }
     UserFolder = ProgramFolder + UserNameOf(caption) + QLatin1Char('/');
 
-    if (!document::LoadLinesIfPresent(UserFolder + WeekFileName(ShownDate.Year, ShownWeek), Memo2))
-        Memo2.Clear();
-    // The lists take the shown week first, so that a period list that cannot be read
-    // leaves no other week's homework to be saved under this week's name.
+    // The lists take the shown week first, so that a week file or a period list that
+    // cannot be read leaves no other week's homework to be saved under this week's name.
     ClearLessonLists();
-    // A damaged record and what follows it are left out; the records before it count.
-    homework::ParseWeekFile(Memo2.Lines(), *WeekHomework);
-
-    periods::LoadPeriodList(UserFolder, Memo3);
-    // A list that cannot be read ends here with its error.
-    BuildPeriodTable();
+    StepFailures failures;
+    failures.run([&] {
+        Memo2.Clear();
+        document::LoadLinesIfPresent(UserFolder + WeekFileName(ShownDate.Year, ShownWeek), Memo2);
+        // A damaged record and what follows it are left out; the records before it count.
+        homework::ParseWeekFile(Memo2.Lines(), *WeekHomework);
+    });
+    failures.run([&] { ReadPeriodTable(); });
+    failures.raise();
 }
 
 void TForm1::ClearLessonLists()

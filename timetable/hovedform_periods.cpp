@@ -9,7 +9,9 @@
 #include "timetable/model/document.h"
 #include "timetable/model/lessongrid.h"
 #include "timetable/model/periods.h"
+#include "timetable/model/renumber.h"
 #include "timetable/model/weeknotes.h"
+#include "timetable/steps.h"
 
 #include <QDate>
 
@@ -205,21 +207,44 @@ void TForm1::LoadPeriodForDate()
     // Queued user actions may run here, before the period is chosen.
     Application->ProcessMessages();
     const int k = dates::DayNumber(ShownDate.Year, ShownDate.Month, ShownDate.Day);
-    LoadWeekNotes();
-    const int chosen = periods::ChoosePeriod(frada, k);
-    if (chosen == LoadedPeriod)
-        return;
+    StepFailures failures;
+    failures.run([&] { LoadWeekNotes(); });
+    // Without a readable period list no period is known for the date, and none is shown.
+    const int chosen = frada.count > 0 ? periods::ChoosePeriod(frada, k) : -1;
+    if (chosen != LoadedPeriod)
+        LoadChosenPeriod(chosen);
+    failures.raise();
+}
 
+void TForm1::LoadChosenPeriod(int chosen)
+{
     ClearLessonGrid();
     LoadedPeriod = chosen;
-    // A missing period file loads nothing: the buffer's lines are read as the period.
-    if (chosen == 0) {
-        document::LoadLinesIfPresent(ProgramFolder + frada.fileName[0], Memo1);
+    LoadedPeriodStart = chosen >= 0 ? frada.start[chosen] : -1;
+    StepFailures failures;
+    if (chosen < 0) {
+        // A blank buffer: nothing of the period shown before can be saved under this date.
+        SchoolClassName.clear();
+        TimetableToLines();
     } else {
-        document::LoadLinesIfPresent(UserFolder + frada.fileName[chosen], Memo1);
-        Dato1->SetEnabled(true);
+        // A missing period file loads nothing: the buffer's lines are read as the period.
+        // One that cannot be opened leaves a blank buffer; a damaged one reads as far as it goes.
+        failures.run([&] {
+            try {
+                if (chosen == 0) {
+                    document::LoadLinesIfPresent(ProgramFolder + frada.fileName[0], Memo1);
+                } else {
+                    Dato1->SetEnabled(true);
+                    document::LoadLinesIfPresent(UserFolder + frada.fileName[chosen], Memo1);
+                }
+            } catch (const EFOpenError&) {
+                SchoolClassName.clear();
+                TimetableToLines();
+                throw;
+            }
+            LinesToTimetable();
+        });
     }
-    LinesToTimetable();
     FillLessonGrid();
     StudentsButton->SetEnabled(true);
     SchoolClassName = document::ClassNameFromLines(Memo1);
@@ -230,6 +255,15 @@ void TForm1::LoadPeriodForDate()
     SaveAs1->SetEnabled(false);
     if (SelectedLessonPanel)
         LessonPanelClick(SelectedLessonPanel);
+    failures.raise();
+}
+
+void TForm1::ReadPeriodTable()
+{
+    periods::LoadPeriodList(UserFolder, Memo3);
+    // A list that cannot be read ends here with its error; the table is then empty.
+    BuildPeriodTable();
+    LoadedPeriod = periods::FollowLoadedPeriod(frada, LoadedPeriod, LoadedPeriodStart);
 }
 
 // ---- Saving ------------------------------------------------------------------------------
@@ -245,8 +279,10 @@ void TForm1::Save1Click(TObject*)
     // them and keeps no week start, so no later save, in another week or another
     // timetable, carries out what this one could not.
     const QStringList shownLines = Memo1.Lines();
+    const bool notesOnly = NotesModified && PendingPeriodStart <= 0;
 
     periods::SaveOutcome outcome;
+    bool reload = false;
     try {
         if (NotesModified) {
             weeknotes::SaveWeekNotes(UserFolder + NotesFileName, NotesMemo->Text(), NotesMemo->Lines());
@@ -260,16 +296,53 @@ void TForm1::Save1Click(TObject*)
             WriteWholeTimetable = false;
         }
 
-        // A list that could not be read at the last date change is read again, so an edit
-        // that needs the periods reports it instead of writing nothing.
-        if (PendingPeriodStart > 0 && frada.count == 0) {
-            periods::LoadPeriodList(UserFolder, Memo3);
-            BuildPeriodTable();
+        // The periods as the disk has them now: another window of this timetable may have
+        // added or renumbered some, and a list that could not be read at the last date
+        // change may read now. An edit that needs the periods reports a list that does
+        // not read; so does any save while no period is shown, except one of the notes.
+        // A list that is no file at all is no change by another window: the write below
+        // reports it.
+        bool listRead = true;
+        try {
+            TStringList onDisk;
+            periods::RecoverPeriodFiles(UserFolder);
+            const bool present = document::LoadLinesIfPresent(UserFolder + periods::PeriodListFileName(), onDisk);
+            if (frada.count == 0 || (present && onDisk.Lines() != Memo3.Lines()))
+                ReadPeriodTable();
+        } catch (const EConvertError&) {
+            if (PendingPeriodStart > 0 || (LoadedPeriod < 0 && !notesOnly))
+                throw;
+            listRead = false;
         }
+        if (!listRead && LoadedPeriod < 0) {
+            PendingPeriodStart = 0;
+            return;
+        }
+        // The document is written only into the period of the shown date. When memory holds
+        // another (a date change stopped before it was loaded, or the files changed under
+        // it), that period is loaded instead and nothing of the edit is written.
+        const int shownPeriod = periods::ChoosePeriod(frada, dates::DayNumber(ShownDate.Year, ShownDate.Month,
+                                                                              ShownDate.Day));
+        reload = listRead && shownPeriod != LoadedPeriod;
+        if (reload) {
+            PendingPeriodStart = 0;
+            LoadedPeriod = shownPeriod;
+        }
+    } catch (...) {
+        ShowSavedDocument(shownLines);
+        throw;
+    }
+    if (reload) {
+        LoadChosenPeriod(LoadedPeriod);
+        return;
+    }
 
-        TimetableToLines();
+    try {
         const periods::PeriodFolders folders{ProgramFolder, UserFolder, TimetablePath};
+        TimetableToLines();
         outcome = periods::SavePeriod(frada, LoadedPeriod, PendingPeriodStart, Memo3, Memo1, folders);
+        if (LoadedPeriod >= 0 && LoadedPeriod < frada.count)
+            LoadedPeriodStart = frada.start[LoadedPeriod];
     } catch (...) {
         ShowSavedDocument(shownLines);
         throw;
@@ -316,9 +389,10 @@ void TForm1::LoadWeekNotes()
     NotesFileName = weeknotes::NotesFileName(ShownDate.Year, ShownWeek);
     NotesMemo->SetHint(NotesWeekText + QString::number(ShownWeek));
     // Filling the memo is no change of the notes: nothing is saved for it.
+    // A file that cannot be read leaves the memo empty, not with another week's notes.
     FlagScope loading(LoadingTimetable);
-    if (!document::LoadLinesIfPresent(UserFolder + NotesFileName, NotesMemo->Lines()))
-        NotesMemo->Clear();
+    NotesMemo->Clear();
+    document::LoadLinesIfPresent(UserFolder + NotesFileName, NotesMemo->Lines());
 }
 
 void TForm1::NotesChange(TObject*)

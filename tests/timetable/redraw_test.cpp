@@ -1,6 +1,7 @@
 // A run of school-day steps leaves the main window showing on screen exactly what a new
 // window drawn once for the same date shows, over weeks with and without homework, notes
 // and holidays and across a change of period.
+#include "screen.h"
 #include "window_fixture.h"
 
 #include "timetable/model/dates.h"
@@ -73,26 +74,6 @@ protected:
         Run([&] { Form1->OpenTimetable(programFolder + QStringLiteral("Anna.dfd")); });
         ASSERT_TRUE(Form1->TimetableOpen);
     }
-
-    // What the window's pixels on screen are once the pending paints are done.
-    static QImage OnScreen()
-    {
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-        QWidget* w = Form1->Widget();
-        return w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
-
-    static int DifferentPixels(const QImage& a, const QImage& b)
-    {
-        if (a.size() != b.size())
-            return -1;
-        int n = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                n += a.pixel(x, y) != b.pixel(x, y);
-        return n;
-    }
 };
 
 }  // namespace
@@ -111,7 +92,7 @@ TEST_F(RedrawTest, AfterARunOfStepsTheWindowShowsWhatAFreshRedrawShows)
             if (Form1->SelectedLessonPanel == Form1->LessonPanels[c][r])
                 column = c, row = r;
     ASSERT_EQ(column, 3);
-    const QImage stepped = OnScreen();
+    const QImage stepped = OnScreen(Form1->Widget());
     // What is on screen is what painting the whole window now gives: nothing was left unpainted.
     EXPECT_EQ(DifferentPixels(stepped, Form1->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32)), 0);
 
@@ -121,6 +102,6 @@ TEST_F(RedrawTest, AfterARunOfStepsTheWindowShowsWhatAFreshRedrawShows)
     Run([&] { Form1->RedrawShownDate(); });
     Run([&] { Form1->LessonPanelClick(Form1->LessonPanels[column][row]); });
     Form1->SetActiveControl(Form1->Panel1);
-    const QImage fresh = OnScreen();
+    const QImage fresh = OnScreen(Form1->Widget());
     EXPECT_EQ(DifferentPixels(stepped, fresh), 0);
 }

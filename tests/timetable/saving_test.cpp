@@ -289,7 +289,9 @@ TEST_F(SavingTest, UnreadableOrUnwritableListStopsAnEditWithItsMessage)
     EXPECT_EQ(SSubject(1), QStringLiteral("One"));
     EXPECT_FALSE(QFile::exists(userFolder + QStringLiteral("S2.dfd")));
     EXPECT_EQ(ListLines(), (QStringList{QString::number(s0), QStringLiteral("x")}));
-    EXPECT_EQ(form->DayRecords[0].subject[0], QStringLiteral("One"));
+    // Without the list no period is known for the date: none is shown or held.
+    EXPECT_EQ(form->LoadedPeriod, -1);
+    EXPECT_TRUE(form->DayRecords[0].subject[0].isEmpty());
 
     // A list that the append cannot write: the new period goes again.
     WriteList({s0, s1});
@@ -410,6 +412,24 @@ TEST_F(SavingTest, AnInsertStoppedAfterAnyFileStepOpensAsBeforeOrAsAfter)
         }
     }
     EXPECT_TRUE(RecordedMessages().empty());
+}
+
+// Equal first starts: the main file is still shown before them, so a later append keeps it.
+TEST_F(SavingTest, AppendAfterEqualStartsKeepsEveryPeriodFile)
+{
+    WriteMain(QStringLiteral("P0"));
+    WriteS(1, QStringLiteral("P1"));
+    WriteList({12668, 12668, 12682});
+    Open(2004, 8, 23);
+    EXPECT_EQ(form->DayRecords[0].subject[0], QStringLiteral("P0"));
+    GoTo(2004, 10, 6);
+    EditMonday(QStringLiteral("New"));
+    EXPECT_EQ(MainSubject(), QStringLiteral("P0"));
+    EXPECT_EQ(SSubject(1), QStringLiteral("P1"));
+    EXPECT_EQ(SSubject(3), QStringLiteral("New"));
+    EXPECT_EQ(ListLines(), (QStringList{"12668", "12668", "12682", QString::number(Day(2004, 10, 4))}));
+    GoTo(2004, 8, 23);
+    EXPECT_EQ(form->DayRecords[0].subject[0], QStringLiteral("P0"));
 }
 
 TEST_F(SavingTest, EditInTheFirstWeekOf1970IsSavedIntoTheLoadedPeriod)

@@ -69,6 +69,19 @@ int ChoosePeriod(const PeriodTable& table, int dayNumber)
     return chosen;
 }
 
+int FollowLoadedPeriod(const PeriodTable& table, int loaded, int loadedStart)
+{
+    if (loaded < 0 || loadedStart < 0)
+        return -1;
+    if (loaded < table.count && table.start[loaded] == loadedStart)
+        return loaded;
+    int found = -1;
+    for (int i = 0; i < table.count; ++i)
+        if (table.start[i] == loadedStart)
+            found = i;
+    return found;
+}
+
 int WeekStartDayNumber(int y, int m, int d)
 {
     const int day = dates::DayNumber(y, m, d);
@@ -161,17 +174,12 @@ SavePlan PlanSave(const PeriodTable& table, int pendingPeriodStart, int loadedPe
         sources.append(i);
     sources.insert(k, -1);
 
-    // An entry with the same start as the next one is never shown (a stopped renumbering
-    // leaves one); it gives way first. Otherwise a full list retires its oldest period.
-    for (int r = 1; r < table.count; ++r)
-        if (table.start[r] == table.start[r - 1]) {
-            plan.dropped = r - 1;
-            break;
-        }
-    // An append retires one when the list already holds more than the limit, an insert
-    // when it would then hold more.
+    // A full list retires its oldest period. Entries with equal starts all keep their
+    // files: the first of them is still shown for the days before the first start. An
+    // append retires one when the list already holds more than the limit, an insert when
+    // it would then hold more.
     const int after = table.count + (k == table.count ? 0 : 1);
-    if (plan.dropped < 0 && after > MaxListedPeriods) {
+    if (after > MaxListedPeriods) {
         plan.dropped = 0;
         plan.retiresOldest = true;
     }

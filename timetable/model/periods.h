@@ -52,6 +52,12 @@ QStringList PeriodListLines(const PeriodTable& table);
 // there is none (also for -1, a date before 1970).
 int ChoosePeriod(const PeriodTable& table, int dayNumber);
 
+// Where the loaded period lies in a table read again (another window of the timetable may
+// have renumbered the files): its own index while that entry still has the start it was
+// loaded with, else the last entry with that start; -1 when no period starts there any
+// more or none was loaded. Renumbering keeps each start with its file.
+int FollowLoadedPeriod(const PeriodTable& table, int loaded, int loadedStart);
+
 // Day number of the Monday of the week holding the date (the same Monday in both week
 // rules); -1 when that Monday lies before 1970.
 int WeekStartDayNumber(int y, int m, int d);

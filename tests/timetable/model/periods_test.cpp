@@ -160,9 +160,11 @@ TEST(SavePlan, PicksTheBranchAndTheNewTable)
         {"insert", {100, 200, 300}, 250, 1, SaveBranch::Insert, 2, {100, 200, 250, 300}, {{2, 3}}, 2, 0},
         {"insert after first", {100, 200, 300}, 150, 0, SaveBranch::Insert, 1, {100, 150, 200, 300}, {{2, 3}, {1, 2}}, 1, 0},
         {"unreadable list", {}, 300, 0, SaveBranch::NoPeriodTable, -1, {}, {}, 0, 300},
-        // An entry never shown (same start as the next) gives way to the new period.
-        {"drop hidden, insert later", {100, 200, 200, 300}, 250, 2, SaveBranch::Insert, 2, {100, 200, 250, 300}, {{2, 1}}, 2, 0},
-        {"drop hidden, insert earlier", {100, 200, 300, 300}, 150, 0, SaveBranch::Insert, 1, {100, 150, 200, 300}, {{1, 2}}, 1, 0},
+        // Equal starts: every entry keeps its file; the first is shown before the first start.
+        {"equal first starts, append", {100, 100, 200}, 300, 1, SaveBranch::Append, 3, {100, 100, 200, 300}, {}, 3, 0},
+        {"equal starts, insert later", {100, 200, 200, 300}, 250, 2, SaveBranch::Insert, 3, {100, 200, 200, 250, 300}, {{3, 4}}, 3, 0},
+        {"equal starts, insert earlier", {100, 200, 300, 300}, 150, 0, SaveBranch::Insert, 1, {100, 150, 200, 300, 300}, {{3, 4}, {2, 3}, {1, 2}}, 1, 0},
+        {"equal first starts, their week", {100, 100, 200}, 100, 1, SaveBranch::ExistingPeriod, 1, {100, 100, 200}, {}, 1, 0},
     };
     for (const Case& c : cases) {
         const PeriodTable t = c.starts.empty() ? PeriodTable() : tableOf(c.starts);
@@ -178,6 +180,28 @@ TEST(SavePlan, PicksTheBranchAndTheNewTable)
             EXPECT_EQ(plan.table.fileName[i], PeriodFileName(i)) << c.name;
         EXPECT_EQ(plan.table.count > 0 ? plan.table.fileName[0] : QString(), c.starts.empty() ? "" : "Team.dfd");
     }
+}
+
+TEST(PeriodTable, TheLoadedPeriodIsFollowedByItsStartIntoATableReadAgain)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> starts;
+        int loaded;
+        int loadedStart;
+        int followed;
+    };
+    const Case cases[] = {
+        {"unchanged", {100, 200, 300}, 2, 300, 2},
+        {"moved up by an insert", {100, 150, 200, 300}, 2, 300, 3},
+        {"moved down by a retirement", {200, 300}, 2, 300, 1},
+        {"equal starts keep their own index", {100, 100, 200}, 0, 100, 0},
+        {"start gone", {150, 200, 300}, 0, 100, -1},
+        {"none loaded", {100, 200}, -1, -1, -1},
+        {"start unknown", {100, 200}, 0, -1, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FollowLoadedPeriod(tableOf(c.starts), c.loaded, c.loadedStart), c.followed) << c.name;
 }
 
 std::vector<int> weeklyStarts(int count)

@@ -192,7 +192,8 @@ BENCHMARK(BM_NotesKeystrokeFloor)->ArgName("years")->Arg(12)->Unit(benchmark::kM
 void BM_AddPeriodFullList(benchmark::State& state)
 {
     Select(12);
-    int y = LastYear, m = 12, d = 15;
+    // Every edit lies in a week after the last period, also in later repetitions.
+    static int y = LastYear, m = 12, d = 15;
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < 7; ++i)

@@ -119,6 +119,9 @@ void TApplication::DeferWhileTyping(TControl* control, std::function<void()> tas
         qApp,
         [this] {
             typingPosted_ = false;
+            // Keys that came while the last task ran are taken first and served by this run.
+            if (typingTask_)
+                ProcessMessages();
             RunTypingTask();
         },
         Qt::QueuedConnection);

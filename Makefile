@@ -25,10 +25,12 @@ test: build-test
 	cd $(TEST_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: deps
-	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=ON
+	cmake -S . -B build/bench -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	build/bench/bench/navigation_bench
 	build/bench/bench/periods_bench
+	build/bench/bench/pupil_bench
+	build/bench/bench/tray_bench
 
 clean:
 	rm -rf build

@@ -88,7 +88,8 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred)
                 continue;
-            const std::string& name = run.run_name.function_name;
+            const std::string name = run.run_name.function_name
+                + (run.run_name.args.empty() ? std::string() : "/" + run.run_name.args);
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 times_[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
                 medians_[name] = true;
@@ -131,10 +132,12 @@ private:
 };
 
 // The machines are shared: unless the command line says otherwise, each benchmark runs
-// five times, interleaved at random with the others, and the medians are compared.
-inline std::vector<char*> WithRepetitions(int argc, char** argv)
+// five times (or as often as asked), interleaved at random with the others, and the medians are compared.
+inline std::vector<char*> WithRepetitions(int argc, char** argv, int times = 5)
 {
-    static char repetitions[] = "--benchmark_repetitions=5";
+    static std::string text;
+    text = "--benchmark_repetitions=" + std::to_string(times);
+    char* repetitions = text.data();
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     static char aggregates[] = "--benchmark_display_aggregates_only=true";
     std::vector<char*> args{argv[0], repetitions, interleave, aggregates};

@@ -385,6 +385,8 @@ void TForm1::ShowSavedDocument(const QStringList& lines)
 
 void TForm1::LoadWeekNotes()
 {
+    // Typed notes go to the file of the week they were typed in.
+    Application->RunTypingTask();
     NotesMemo->SetEnabled(true);
     NotesFileName = weeknotes::NotesFileName(ShownDate.Year, ShownWeek);
     NotesMemo->SetHint(NotesWeekText + QString::number(ShownWeek));
@@ -404,7 +406,11 @@ void TForm1::NotesChange(TObject*)
     BitBtn2->SetEnabled(true);
     NotesModified = true;
     TimetableModified = true;
-    Save1Click(nullptr);
+    // Keys already waiting are typed first and saved with this one.
+    Application->DeferWhileTyping(NotesMemo, [this] {
+        if (NotesModified)
+            Save1Click(nullptr);
+    });
 }
 
 // ---- The lesson catalogue ------------------------------------------------------------------

@@ -266,7 +266,7 @@ void TForm10::ListTimetables(const QString& Pattern)
         L->SetVisible(false);
     int listed = 0;
     // Ordinary files only, in the order the folder lists them; no sorting.
-    for (const TSearchRec& found : FindFiles(Pattern, 0)) {
+    for (const TSearchRec& found : FindFiles(Pattern, 0, size_t(std::max(MaxTimetables, 0)))) {
         if (listed >= MaxTimetables)
             break;
         TLabel* L = TimetableLabels[listed];

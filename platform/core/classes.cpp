@@ -1,5 +1,6 @@
 #include "platform/core/classes.h"
 
+#include "platform/core/filecache.h"
 #include "platform/core/sysutils.h"
 #include "platform/core/wholefile.h"
 
@@ -119,10 +120,11 @@ void TStrings::SetText(const QString& text)
 
 void TStrings::LoadFromFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    SetLines(DecodeTextLines(file.readAll()));
+    QStringList lines;
+    QString error;
+    if (!filecache::ReadLines(path, lines, &error))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, error));
+    SetLines(lines);
 }
 
 void TStrings::SaveToFile(const QString& path) const
@@ -131,7 +133,7 @@ void TStrings::SaveToFile(const QString& path) const
     if (path.contains(QChar(0)))
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". Invalid file name").arg(path));
     QString error;
-    if (!WriteWholeFile(path, Text().toUtf8(), -1, &error))
+    if (!WriteWholeFileIfChanged(path, Text().toUtf8(), &error))
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, error));
 }
 

@@ -8,8 +8,10 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <time.h>
 
 namespace {
 
@@ -235,16 +237,66 @@ bool MatchesMask(const QString& name, const QString& pattern)
     return wildcardMatch(name, pattern);
 }
 
-std::vector<TSearchRec> FindFiles(const QString& folder, const QString& pattern, int attr)
+QByteArray FolderNamesStamp(const QString& folder)
+{
+    struct stat st;
+    if (!statPath(folder, st) || !S_ISDIR(st.st_mode))
+        return {};
+    // Two changes inside one tick of the file system's clock leave the same times.
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto settled = [&now](const timespec& t) { return now.tv_sec - t.tv_sec >= 2; };
+    if (!settled(st.st_mtim) || !settled(st.st_ctim))
+        return {};
+    const qint64 fields[] = {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec),
+                             qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
+    return QByteArray(reinterpret_cast<const char*>(fields), sizeof fields);
+}
+
+std::vector<TSearchRec> FindFiles(const QString& folder, const QString& pattern, int attr, size_t most)
 {
     std::vector<TSearchRec> found;
     const QString dirPath = folder.isEmpty() ? QStringLiteral(".") : folder;
+    // A name without wildcards can match only itself: one look at it instead of the folder.
+    if (most == 0)
+        return found;
+    if (!pattern.isEmpty() && !pattern.contains(QLatin1Char('*')) && !pattern.contains(QLatin1Char('?'))) {
+        if (pattern == QLatin1String(".") || pattern == QLatin1String("..") || pattern.contains(QLatin1Char('/')))
+            return found;
+        struct stat st;
+        if (!statPath(PathJoin(dirPath, pattern), st) || (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)))
+            return found;
+        const int entryAttr = attributesOf(pattern, st);
+        if (entryAttr & ~attr & (faHidden | faSysFile | faDirectory))
+            return found;
+        found.push_back({pattern, S_ISDIR(st.st_mode) ? 0 : qint64(st.st_size), entryAttr});
+        return found;
+    }
     DIR* dir = ::opendir(QFile::encodeName(dirPath).constData());
     if (!dir)
         return found;
     // Attributes an entry may carry only when the filter asks for them.
     const int excluded = ~attr & (faHidden | faSysFile | faDirectory);
+    // The pattern's plain ASCII head and tail, looked for in the raw name before it is
+    // decoded: an ASCII byte of a name decodes to that character and nothing else does.
+    QByteArray head, tail;
+    if (pattern != QLatin1String("*.*")) {
+        int h = 0;
+        while (h < pattern.size() && pattern[h] != QLatin1Char('*') && pattern[h] != QLatin1Char('?')
+               && pattern[h].unicode() < 0x80)
+            ++h;
+        head = pattern.left(h).toLatin1();
+        int t = pattern.size();
+        while (t > h && pattern[t - 1] != QLatin1Char('*') && pattern[t - 1] != QLatin1Char('?')
+               && pattern[t - 1].unicode() < 0x80)
+            --t;
+        tail = pattern.mid(t).toLatin1();
+    }
     while (const dirent* entry = ::readdir(dir)) {
+        const size_t length = std::strlen(entry->d_name);
+        if (length < size_t(head.size() + tail.size()) || std::memcmp(entry->d_name, head.constData(), size_t(head.size())) != 0
+            || std::memcmp(entry->d_name + length - size_t(tail.size()), tail.constData(), size_t(tail.size())) != 0)
+            continue;
         const QString name = QFile::decodeName(entry->d_name);
         if (name == QLatin1String(".") || name == QLatin1String("..") || !MatchesMask(name, pattern))
             continue;
@@ -257,18 +309,20 @@ std::vector<TSearchRec> FindFiles(const QString& folder, const QString& pattern,
         if (entryAttr & excluded)
             continue;
         found.push_back({name, S_ISDIR(st.st_mode) ? 0 : qint64(st.st_size), entryAttr});
+        if (found.size() >= most)
+            break;
     }
     ::closedir(dir);
     return found;
 }
 
-std::vector<TSearchRec> FindFiles(const QString& pathPattern, int attr)
+std::vector<TSearchRec> FindFiles(const QString& pathPattern, int attr, size_t most)
 {
     const int slash = pathPattern.lastIndexOf(QLatin1Char('/'));
     if (slash < 0)
-        return FindFiles(QString(), pathPattern, attr);
+        return FindFiles(QString(), pathPattern, attr, most);
     return FindFiles(slash == 0 ? QStringLiteral("/") : pathPattern.left(slash), pathPattern.mid(slash + 1),
-                     attr);
+                     attr, most);
 }
 
 QString GetCurrentDir()

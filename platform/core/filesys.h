@@ -1,8 +1,10 @@
 #pragma once
 // File system services: paths, the program folder, existence, copying, attributes and
 // finding files by pattern. Paths use "/" only.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -68,11 +70,15 @@ struct TSearchRec {
 // Entries of folder whose names match pattern ("*" any run, "?" one character, "*.*"
 // everything; case-sensitive), in the order the file system lists them. Ordinary files
 // (read-only ones too) are always found; hidden entries and folders only when attr asks
-// for them. "." and ".." are never listed.
-std::vector<TSearchRec> FindFiles(const QString& folder, const QString& pattern, int attr);
+// for them. "." and ".." are never listed. At most `most` entries: the first ones listed.
+std::vector<TSearchRec> FindFiles(const QString& folder, const QString& pattern, int attr, size_t most = SIZE_MAX);
 // The same for a path whose last part is the pattern ("/home/x/*.dfd").
-std::vector<TSearchRec> FindFiles(const QString& pathPattern, int attr);
+std::vector<TSearchRec> FindFiles(const QString& pathPattern, int attr, size_t most = SIZE_MAX);
 bool MatchesMask(const QString& name, const QString& pattern);
+// A stamp of the folder's list of names: two equal stamps mean that no entry was made,
+// removed or renamed in between. Empty when the folder is missing or changed so lately
+// that its stamp may not tell the next change apart; an empty stamp equals nothing.
+QByteArray FolderNamesStamp(const QString& folder);
 
 QString GetCurrentDir();
 bool SetCurrentDir(const QString& path);

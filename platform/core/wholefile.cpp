@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -12,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -204,7 +206,8 @@ bool TWholeFile::commit()
 {
     if (fd_ < 0)
         return false;
-    if (::fsync(fd_) != 0)
+    TSyncBatch* batch = TSyncBatch::current();
+    if (!batch && ::fsync(fd_) != 0)
         return fail(QStringLiteral("Cannot write %1").arg(path_), errno);
     const int fd = fd_;
     fd_ = -1;
@@ -224,7 +227,10 @@ bool TWholeFile::commit()
     }
     temp_.clear();
     releaseLock();
-    syncFolder(folderOf(path_));
+    if (batch)
+        batch->folders_.append(folderOf(path_));
+    else
+        syncFolder(folderOf(path_));
     ReportFileStep("rename", path_);
     return true;
 }
@@ -256,5 +262,90 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, int mode, QStr
     const bool ok = file.open(mode) && file.write(bytes) && file.commit();
     if (!ok && error)
         *error = file.errorString();
+    return ok;
+}
+
+bool WriteWholeFileIfChanged(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const QByteArray target = encoded(path);
+    struct stat st;
+    if (::lstat(target.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == bytes.size()
+        && ::access(target.constData(), W_OK) == 0) {
+        const int fd = ::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            QByteArray held(bytes.size() + 1, Qt::Uninitialized);
+            qint64 got = 0;
+            for (;;) {
+                const ssize_t n = ::read(fd, held.data() + got, size_t(held.size() - got));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                got += n;
+                if (got == held.size())
+                    break;
+            }
+            ::close(fd);
+            if (got == bytes.size() && std::memcmp(held.constData(), bytes.constData(), size_t(got)) == 0)
+                return true;
+        }
+    }
+    return WriteWholeFile(path, bytes, -1, error);
+}
+
+namespace {
+
+thread_local TSyncBatch* activeBatch = nullptr;
+
+}  // namespace
+
+TSyncBatch::TSyncBatch()
+{
+    if (!activeBatch)
+        activeBatch = this;
+}
+
+TSyncBatch::~TSyncBatch()
+{
+    if (activeBatch == this)
+        Sync();
+}
+
+TSyncBatch* TSyncBatch::current()
+{
+    return activeBatch;
+}
+
+bool TSyncBatch::Sync(QString* error)
+{
+    if (activeBatch == this)
+        activeBatch = nullptr;
+    // One sync of a file system writes its files' data and its folders' names alike.
+    std::vector<dev_t> synced;
+    bool ok = true;
+    folders_.removeDuplicates();
+    for (const QString& folder : folders_) {
+        const int dir = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat st;
+        if (dir < 0 || ::fstat(dir, &st) != 0) {
+            if (dir >= 0)
+                ::close(dir);
+            if (error)
+                *error = QStringLiteral("Cannot sync %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+            ok = false;
+            continue;
+        }
+        if (std::find(synced.begin(), synced.end(), st.st_dev) == synced.end()) {
+            if (::syncfs(dir) != 0) {
+                if (error)
+                    *error = QStringLiteral("Cannot sync %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+                ok = false;
+            } else {
+                synced.push_back(st.st_dev);
+            }
+        }
+        ::close(dir);
+    }
+    folders_.clear();
     return ok;
 }

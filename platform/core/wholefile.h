@@ -49,6 +49,30 @@ void RemoveStoppedWrites(const QString& folder, const QStringList& names);
 // the disk.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, int mode = -1, QString* error = nullptr);
 
+// The same, but a path that already holds exactly these bytes, as an ordinary file this
+// process may write, is left as it is: an unchanged file costs a read, not a write and
+// two syncs.
+bool WriteWholeFileIfChanged(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// While a batch lives on this thread, the fresh files written are renamed into place
+// without a sync each; Sync() then makes all of them durable together, one sync for each
+// file system they lie on. For staged files that count only from a later commit point:
+// nothing may rely on them before Sync() has returned true. Sync() ends the batch (the
+// destructor syncs one that was not ended); batches do not nest.
+class TSyncBatch {
+public:
+    TSyncBatch();
+    ~TSyncBatch();
+    TSyncBatch(const TSyncBatch&) = delete;
+    TSyncBatch& operator=(const TSyncBatch&) = delete;
+    bool Sync(QString* error = nullptr);
+
+private:
+    friend class TWholeFile;
+    static TSyncBatch* current();
+    QStringList folders_;
+};
+
 // Test seam: called after each finished file step ("write": the fresh file is on disk,
 // "rename": it replaced the path, "delete": a file was removed) with the path it concerns.
 // A test may stop the process there, as a crash would.

@@ -3,6 +3,7 @@
 #include "platform/core/seams.h"
 #include "platform/core/sysutils.h"
 #include "platform/widgets/component.h"
+#include "platform/widgets/control.h"
 #include "platform/widgets/eventhub.h"
 #include "platform/widgets/form.h"
 #include "platform/widgets/formsupport.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QObject>
 #include <QPointer>
@@ -57,7 +59,93 @@ int g_qtArgc = 1;
 }  // namespace
 
   // namespace
+namespace {
+
+// Before any input other than a plain key for the control whose task waits, the task runs.
+class TypingFilter : public QObject {
+public:
+    explicit TypingFilter(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+            if (plainKeyFor(watched, static_cast<QKeyEvent*>(event)))
+                break;
+            Application->RunTypingTask();
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::Close:
+            Application->RunTypingTask();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static bool plainKeyFor(QObject* watched, const QKeyEvent* key);
+};
+
+}  // namespace
+
 TApplication::TApplication() : TComponent(nullptr) {}
+
+void TApplication::DeferWhileTyping(TControl* control, std::function<void()> task)
+{
+    QWidget* widget = control ? control->Widget() : nullptr;
+    if (!widget) {
+        CallHandler(task);
+        return;
+    }
+    if (typingTask_ && typingWidget_ != widget)
+        RunTypingTask();
+    typingTask_ = std::move(task);
+    typingWidget_ = widget;
+    if (!typingFilter_ && qApp) {
+        typingFilter_ = new TypingFilter(qApp);
+        qApp->installEventFilter(typingFilter_);
+    }
+    if (typingPosted_ || !qApp)
+        return;
+    typingPosted_ = true;
+    QMetaObject::invokeMethod(
+        qApp,
+        [this] {
+            typingPosted_ = false;
+            // Keys that came while the last task ran are taken first and served by this run.
+            if (typingTask_)
+                ProcessMessages();
+            RunTypingTask();
+        },
+        Qt::QueuedConnection);
+}
+
+void TApplication::RunTypingTask()
+{
+    if (!typingTask_)
+        return;
+    std::function<void()> task = std::move(typingTask_);
+    typingTask_ = nullptr;
+    const bool controlGone = typingWidget_.isNull();
+    typingWidget_ = nullptr;
+    // A task whose control was freed belongs to a form that is gone.
+    if (!controlGone)
+        CallHandler(task);
+}
+
+bool TypingFilter::plainKeyFor(QObject* watched, const QKeyEvent* key)
+{
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    return Application->TypingInto(watched);
+}
 
 TApplication::~TApplication()
 {
@@ -220,6 +308,7 @@ bool TApplication::closeMainForm(TForm* form, TCloseAction& action, bool mustClo
 {
     if (mainClosed_)
         return true;
+    RunTypingTask();
     mainClosed_ = true;
     if (form->OnClose && AcceptsEvents(form)) {
         TCloseEvent h = form->OnClose;

@@ -3,6 +3,7 @@
 #include "platform/widgets/component.h"
 #include "platform/widgets/types.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -10,6 +11,7 @@
 class QApplication;
 class QEventLoop;
 class TForm;
+class TControl;
 
 class TApplication : public TComponent {
 public:
@@ -79,6 +81,16 @@ public:
     bool HelpCommand(int command, int data);
     std::function<bool(int command, int data)> OnHelp;
 
+    // Runs task once the keys already waiting for the control have been handled: from the
+    // message loop, or at once before any other input reaches the program (a click, a key
+    // with Ctrl or Alt, a key for another window, a close) and before the main form
+    // closes. A keystroke that asks again while the task waits is served by the same run.
+    void DeferWhileTyping(TControl* control, std::function<void()> task);
+    // Runs the waiting task, if any, now.
+    void RunTypingTask();
+    // True while a task waits for the keys of this widget.
+    bool TypingInto(const QObject* widget) const { return typingTask_ && widget && widget == typingWidget_.data(); }
+
     // The standard message box; see msgbox.h for flags and results.
     int MessageBox(const QString& text, const QString& caption, int flags);
 
@@ -103,6 +115,10 @@ private:
     bool closeMainForm(TForm* form, TCloseAction& action, bool mustClose);
     void invokeHandler(const std::function<void()>& handler);
 
+    std::function<void()> typingTask_;
+    QPointer<QObject> typingWidget_;  // the control may be freed while its task waits
+    bool typingPosted_ = false;
+    QObject* typingFilter_ = nullptr;
     TForm* mainForm_ = nullptr;
     bool showMainForm_ = true;
     bool terminated_ = false;

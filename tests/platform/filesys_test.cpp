@@ -67,6 +67,7 @@ TEST(FindFiles, FiltersByPatternAndAttributesInDirectoryOrder)
     makeFile(d + "/ro.dfd");
     makeFile(d + "/x.dfdx");
     makeFile(d + "/[a].dfd");
+    makeFile(d + QString::fromUtf8("/\u00e6ble.txt"));
     QFile::setPermissions(d + "/ro.dfd", QFile::ReadOwner);
     QDir(d).mkdir("sub.dfd");
     QDir(d).mkdir(".hiddendir");
@@ -83,13 +84,32 @@ TEST(FindFiles, FiltersByPatternAndAttributesInDirectoryOrder)
         {"*.dfd", 0, {"anne.dfd", "ro.dfd", "[a].dfd"}},
         {"*.dfd", faHidden, {"anne.dfd", "ro.dfd", "[a].dfd", ".hidden.dfd"}},
         {"*.dfd", faDirectory, {"anne.dfd", "ro.dfd", "[a].dfd", "sub.dfd"}},
-        {"*.*", 0, {"anne.dfd", "Bo.DFD", "noext", "ro.dfd", "x.dfdx", "[a].dfd"}},
+        {"*.*", 0, {"anne.dfd", "Bo.DFD", "noext", "ro.dfd", "x.dfdx", "[a].dfd", QString::fromUtf8("\u00e6ble.txt")}},
         {"*.*", faAnyFile,
-         {"anne.dfd", "Bo.DFD", "noext", "ro.dfd", "x.dfdx", "[a].dfd", ".hidden.dfd", "sub.dfd", ".hiddendir"}},
+         {"anne.dfd", "Bo.DFD", "noext", "ro.dfd", "x.dfdx", "[a].dfd", QString::fromUtf8("\u00e6ble.txt"), ".hidden.dfd",
+          "sub.dfd", ".hiddendir"}},
         {"?o.*", 0, {"Bo.DFD", "ro.dfd"}},
         {"anne.dfd", 0, {"anne.dfd"}},
         {"sub.dfd", 0, {}},
         {"*.DFD", 0, {"Bo.DFD"}},
+        // A name without wildcards: the entry itself, under the same filter.
+        {"ro.dfd", 0, {"ro.dfd"}},
+        {"ANNE.dfd", 0, {}},
+        {"missing.dfd", faAnyFile, {}},
+        {".hidden.dfd", 0, {}},
+        {".hidden.dfd", faHidden, {".hidden.dfd"}},
+        {"sub.dfd", faDirectory, {"sub.dfd"}},
+        {".hiddendir", faDirectory, {}},
+        {".", faAnyFile, {}},
+        {"..", faAnyFile, {}},
+        // Names beyond ASCII around the pattern's plain head and tail.
+        {"*ble.txt", 0, {QString::fromUtf8("\u00e6ble.txt")}},
+        {"?ble.txt", 0, {QString::fromUtf8("\u00e6ble.txt")}},
+        {"\u00e6*", 0, {QString::fromUtf8("\u00e6ble.txt")}},
+        {"*e.txt*", 0, {QString::fromUtf8("\u00e6ble.txt")}},
+        {"a*e.dfd", 0, {"anne.dfd"}},
+        {"an*ne.dfd", 0, {"anne.dfd"}},
+        {"ann*nne.dfd", 0, {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(set(FindFiles(d, c.pattern, c.attr)), c.expected) << c.pattern << " " << c.attr;
@@ -100,6 +120,8 @@ TEST(FindFiles, FiltersByPatternAndAttributesInDirectoryOrder)
     while (it.hasNext())
         listed.append(it.next().mid(d.size() + 1));
     EXPECT_EQ(names(FindFiles(d + "/*.*", faAnyFile)), listed);
+    EXPECT_EQ(names(FindFiles(d + "/*.*", faAnyFile, 3)), listed.mid(0, 3));
+    EXPECT_TRUE(FindFiles(d + "/*.*", faAnyFile, 0).empty());
 
     const struct {
         const char* name;

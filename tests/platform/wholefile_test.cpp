@@ -12,10 +12,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -245,3 +248,90 @@ TEST(WholeFile, AStoppedWritesFreshFileGoesWithTheNextWriteOfThatFile)
     left = hiddenEntries(dir.path());
     EXPECT_EQ(left, (QStringList{".Team.dfd.new.k3x9.tmp", ".Team.dfd.notes"}));
 }
+
+namespace {
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+void setTimes(const QString& path, time_t when)
+{
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+}
+
+}  // namespace
+
+TEST(WholeFile, AnUnchangedFileIsLeftAsItIsAndAnyOtherIsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("notes.dfz");
+    ASSERT_TRUE(WriteWholeFile(path, "same\r\n"));
+    const ino_t first = inodeOf(path);
+    QStringList steps;
+    SetFileStepHookForTest([&](const char* step, const QString&) { steps << step; });
+    EXPECT_TRUE(WriteWholeFileIfChanged(path, "same\r\n"));
+    EXPECT_EQ(inodeOf(path), first);
+    EXPECT_TRUE(steps.isEmpty());
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } changes[] = {{"same size", "sane\r\n"}, {"longer", "same\r\nmore\r\n"}, {"shorter", "s"}, {"empty", ""}};
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(WriteWholeFileIfChanged(path, c.bytes));
+        EXPECT_EQ(readBytes(path), c.bytes);
+    }
+    SetFileStepHookForTest(nullptr);
+    EXPECT_EQ(steps.count("rename"), 4);
+
+    // A link with the same content behind it is still replaced by a file of its own.
+    const QString outside = dir.filePath("outside");
+    writeBytes(outside, "linked");
+    const QString link = dir.filePath("link.dfz");
+    ASSERT_TRUE(QFile::link(outside, link));
+    EXPECT_TRUE(WriteWholeFileIfChanged(link, "linked"));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readBytes(link), "linked");
+}
+
+// A line buffer reads a file again whenever it is no longer the file it read: replaced,
+// or rewritten in place with the same size and its old modification time put back.
+TEST(WholeFile, ALineBufferNeverReadsAnOutdatedFile)
+{
+    QTemporaryDir dir;
+    const QString replaced = dir.filePath("replaced.txt"), inPlace = dir.filePath("inplace.txt");
+    writeBytes(replaced, "one\r\n");
+    writeBytes(inPlace, "one\r\n");
+    const time_t old = ::time(nullptr) - 3600;
+    setTimes(replaced, old);
+    setTimes(inPlace, old);
+    // Change times cannot be set back: wait until they are old enough to be kept.
+    QThread::msleep(2100);
+    TStringList lines;
+    for (int i = 0; i < 2; ++i) {
+        lines.LoadFromFile(replaced);
+        lines.LoadFromFile(inPlace);
+    }
+    ASSERT_EQ(lines.Lines(), QStringList{"one"});
+
+    ASSERT_TRUE(WriteWholeFile(replaced, "two\r\n"));
+    setTimes(replaced, old);
+    {
+        QFile f(inPlace);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write("six\r\n");
+    }
+    setTimes(inPlace, old);
+    lines.LoadFromFile(replaced);
+    EXPECT_EQ(lines.Lines(), QStringList{"two"});
+    lines.LoadFromFile(inPlace);
+    EXPECT_EQ(lines.Lines(), QStringList{"six"});
+    QFile::remove(inPlace);
+    EXPECT_THROW(lines.LoadFromFile(inPlace), EFOpenError);
+}
+

@@ -255,6 +255,7 @@ TEST_F(FailedStepTest, AfterAStoppedDateChangeTheNextActionWritesOnlyTheShownPer
                         break;
                     case NotesKey:
                         QTest::keyClick(Form1->NotesMemo->Widget(), Qt::Key_Z);
+                        SettleTypedNotes();
                         break;
                     case ClassChange:
                         Run([&] { Form1->Panel1->Click(); });

@@ -181,9 +181,11 @@ TEST_F(ForeignFilesTest, TextFromTheWindowsVersionKeepsEveryLetterThroughASave)
     QWidget* memo = form->NotesMemo->Widget();
     QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(memo, Qt::Key_Exclam);
+    SettleTypedNotes();
     ASSERT_EQ(Errors(), std::vector<QString>{});
 
-    EXPECT_EQ(readText(programFolder + "Team.dfd"), timetable.join("\r\n") + "\r\n");
+    // The timetable is not written again by a notes keystroke; as it lies, it reads whole.
+    EXPECT_EQ(DecodeTextLines(readBytes(programFolder + "Team.dfd")), timetable);
     EXPECT_EQ(readText(notesPath).toStdString(), ((notes + QStringList{"!"}).join("\r\n") + "\r\n").toStdString());
     const QStringList merged = Lines(programFolder + "Team/fagl.txt");
     for (const QString& line : catalogue + QStringList{QStringLiteral(u"Français"), QStringLiteral(u"Søren Ærø")})

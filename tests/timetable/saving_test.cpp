@@ -88,6 +88,8 @@ TEST_F(SavingTest, AppendWritesTheNewLastPeriodAndEarlierWeeksKeepTheMainFile)
     // Typing in the notes right away rewrites the new period's file, not the main file.
     QFile::remove(userFolder + QStringLiteral("S1.dfd"));
     form->NotesMemo->SetText(QStringLiteral("bring the atlas"));
+    for (int i = 0; i < 3; ++i)
+        Application->ProcessMessages();  // the save of what was typed
     EXPECT_EQ(SSubject(1), QStringLiteral("Edited"));
     EXPECT_EQ(MainSubject(), QStringLiteral("Main"));
     EXPECT_TRUE(QFile::exists(userFolder + weeknotes::NotesFileName(2004, 39)));
@@ -248,8 +250,10 @@ TEST_F(SavingTest, SaveRunsItsStepsInOrderAndStopsAtTheFirstThatFails)
         const QString obstacle = userFolder + QLatin1String(c.obstacle);
         QFile::remove(obstacle);
         ASSERT_TRUE(QDir().mkpath(obstacle + QStringLiteral("/inside")));
-        if (c.notesPending)
+        if (c.notesPending) {
             QTest::keyClick(form->NotesMemo->Widget(), Qt::Key_A);
+            Application->ProcessMessages();  // the keystroke's save
+        }
 
         EditMonday(QStringLiteral("Edited"));
         ASSERT_TRUE(QDir(obstacle).removeRecursively());

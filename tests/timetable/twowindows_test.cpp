@@ -96,7 +96,10 @@ TEST_F(TwoWindowsTest, ASaveAfterTheOtherWindowChangedThePeriodsWritesOnlyTheSho
                 const int shownStart = between.start[periods::ChoosePeriod(between, Day(shown.year(), shown.month(), shown.day()))];
 
                 switch (action) {
-                case NotesKey: QTest::keyClick(form->NotesMemo->Widget(), Qt::Key_Z); break;
+                case NotesKey:
+                    QTest::keyClick(form->NotesMemo->Widget(), Qt::Key_Z);
+                    SettleTypedNotes();
+                    break;
                 case LessonEdit: EditMonday(QStringLiteral("BEDIT")); break;
                 case HomeworkOk:
                     // Homework reads the periods again; the lesson edit after it must still find its own.

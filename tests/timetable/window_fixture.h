@@ -175,3 +175,10 @@ private:
     QByteArray savedConfig_;
     std::vector<std::function<void()>> made_;
 };
+
+// Lets the message loop run until the saves of what was typed into the notes have run.
+inline void SettleTypedNotes()
+{
+    for (int i = 0; i < 3; ++i)
+        Application->ProcessMessages();
+}

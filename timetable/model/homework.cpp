@@ -123,6 +123,14 @@ std::array<bool, 54> HomeworkWeeks(const QString& userFolder, int y)
     std::array<bool, 54> weeks{};
     if (userFolder.isEmpty())
         return weeks;
+    // The marks of the last year searched, while no name in the folder has changed since.
+    static QString lastFolder;
+    static int lastYear = 0;
+    static QByteArray lastStamp;
+    static std::array<bool, 54> lastWeeks{};
+    const QByteArray stamp = FolderNamesStamp(userFolder);
+    if (!stamp.isEmpty() && stamp == lastStamp && y == lastYear && userFolder == lastFolder)
+        return lastWeeks;
     // One search of the folder for the year's week files instead of one per week; it
     // finds what the existence test finds: visible ordinary files of exactly that name.
     QSet<QString> present;
@@ -131,6 +139,10 @@ std::array<bool, 54> HomeworkWeeks(const QString& userFolder, int y)
         present.insert(found.Name);
     for (int k = 1; k <= 53; ++k)
         weeks[size_t(k)] = present.contains(dates::WeekFileName(y, k));
+    lastFolder = userFolder;
+    lastYear = y;
+    lastStamp = stamp;
+    lastWeeks = weeks;
     return weeks;
 }
 

@@ -252,6 +252,8 @@ RenumberResult CommitPeriodFiles(const QString& userFolder, const QString& mainF
     if (!replaceable(userFolder + kListName))
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\".").arg(userFolder + kListName));
     try {
+        // The fresh files are synced together, once, before the journal makes them count.
+        TSyncBatch staging;
         // The fresh list first: it marks the fresh files until they are all gone.
         TStringList(newList).SaveToFile(userFolder + kListName + kStaged);
         for (const PeriodFileChange& change : changes) {
@@ -273,6 +275,9 @@ RenumberResult CommitPeriodFiles(const QString& userFolder, const QString& mainF
             journal.Add(QStringLiteral("move ") + name);
         }
         journal.Add(QStringLiteral("move ") + kListName);
+        QString error;
+        if (!staging.Sync(&error))
+            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(userFolder + kListName, error));
         journal.SaveToFile(userFolder + RenumberJournalFileName());  // the commit
     } catch (const EFCreateError&) {
         discardStaged(userFolder);

@@ -3,7 +3,9 @@
 #include "timetable/model/homework.h"
 
 #include <QFile>
+#include <QDir>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace homework;
@@ -110,4 +112,35 @@ TEST(WeekHomework, SavingOverADamagedFileKeepsItsBytes)
     QFile::remove(path + ".damaged");
     EXPECT_TRUE(SaveWeekFile(path, lists));
     EXPECT_FALSE(QFile::exists(path + ".damaged"));
+}
+
+// The week marks of a folder searched a moment ago follow every change of its names: a
+// week file made or removed by another program, one replaced by a folder.
+TEST(WeekHomework, WeekMarksFollowTheFolderAfterItWasSearched)
+{
+    QTemporaryDir dir;
+    const QString user = dir.path() + "/";
+    writeBytes(user + "a200405.dff", "1\r\n");
+    writeBytes(user + "a200407.dff", "1\r\n");
+    // Only a folder whose last change lies a moment back is searched once for several redraws.
+    QThread::msleep(2100);
+    auto marked = [&](int y) {
+        QList<int> weeks;
+        const std::array<bool, 54> marks = HomeworkWeeks(user, y);
+        for (int k = 1; k <= 53; ++k)
+            if (marks[size_t(k)])
+                weeks << k;
+        return weeks;
+    };
+    EXPECT_EQ(marked(2004), (QList<int>{5, 7}));
+    EXPECT_EQ(marked(2004), (QList<int>{5, 7}));
+    EXPECT_EQ(marked(2005), QList<int>{});
+
+    writeBytes(user + "a200409.dff", "1\r\n");
+    EXPECT_EQ(marked(2004), (QList<int>{5, 7, 9}));
+    ASSERT_TRUE(QFile::remove(user + "a200405.dff"));
+    EXPECT_EQ(marked(2004), (QList<int>{7, 9}));
+    ASSERT_TRUE(QFile::remove(user + "a200407.dff"));
+    ASSERT_TRUE(QDir().mkdir(user + "a200407.dff"));
+    EXPECT_EQ(marked(2004), QList<int>{9});
 }

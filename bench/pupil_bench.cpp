@@ -1,0 +1,267 @@
+// The main window as a pupil meets it after one, five and twelve school years: school-day
+// steps (Alt+D), a calendar click, Open, a keystroke in the week notes and an edit that
+// adds a period to a full list, each with the window shown, a lesson cell selected and
+// the painting done. Beside them their physical floors, done with plain POSIX calls.
+// For a slow disk run it with delayed syncs, e.g.
+//   strace -f -e trace=none -e inject=fsync,syncfs:delay_enter=15000 build/bench/bench/pupil_bench \
+//     --benchmark_filter='Keystroke|AddPeriod'
+#include "bench/filework.h"
+#include "bench/pupildata.h"
+#include "platform/core/dateutils.h"
+#include "platform/core/filesys.h"
+#include "platform/core/seams.h"
+#include "platform/widgets/forms.h"
+#include "platform/widgets/msgbox.h"
+#include "timetable/gemdialog.h"
+#include "timetable/hovedform.h"
+#include "timetable/spoergeform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+using pupildata::LastYear;
+constexpr int StepsPerRun = 60;
+
+QString g_root;
+int g_open = 0;  // the years of the folder open in the window
+
+QString ProgramOf(int years) { return g_root + QStringLiteral("/years%1/").arg(years); }
+
+// Opens the timetable of the folder of that many years, on 8 January, a lesson cell selected.
+void Select(int years)
+{
+    if (g_open != years) {
+        SetProgramFolderForTest(ProgramOf(years));
+        Form1->InitProgramFolder();
+        Form1->OpenTimetable(Form1->ProgramFolder + QStringLiteral("Anna.dfd"));
+        g_open = years;
+    }
+    Form1->ShownDate = {LastYear, 1, 8};
+    Form1->RedrawShownDate();
+    Form1->LessonPanelClick(Form1->LessonPanels[0][2]);
+    Application->ProcessMessages();
+}
+
+void NextSchoolDay(int& y, int& m, int& d)
+{
+    do {
+        if (++d > dates::MonthLength(y, m)) {
+            d = 1;
+            if (++m > 12) {
+                m = 1;
+                ++y;
+            }
+        }
+    } while (dates::IsoWeekday(y, m, d) > 5);
+}
+
+void PerStep(benchmark::State& state, int perIteration)
+{
+    state.counters["per_op_us"] = benchmark::Counter(double(state.iterations()) * perIteration / 1e6,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_SchoolDaySteps(benchmark::State& state)
+{
+    Select(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Form1->ShownDate = {LastYear, 1, 8};
+        Form1->RedrawShownDate();
+        Application->ProcessMessages();
+        state.ResumeTiming();
+        for (int i = 0; i < StepsPerRun; ++i) {
+            WORD key = 'D';
+            Form1->FormKeyDown(Form1, key, TShiftState{ssAlt});
+            Application->ProcessMessages();
+        }
+    }
+    PerStep(state, StepsPerRun);
+}
+BENCHMARK(BM_SchoolDaySteps)->ArgName("years")->Arg(1)->Arg(5)->Arg(12)->Unit(benchmark::kMillisecond);
+
+// The floor of a step and of a date change: one redraw's reads of each day stepped to.
+void BM_RedrawFloor(benchmark::State& state)
+{
+    const int years = int(state.range(0));
+    const std::string program = QFile::encodeName(ProgramOf(years)).toStdString();
+    const std::string user = program + "Anna/";
+    std::vector<std::pair<int, int>> periods;  // start, index
+    {
+        TStringList list;
+        list.LoadFromFile(ProgramOf(years) + QStringLiteral("Anna/fratil.dfd"));
+        for (int i = 0; i < list.Count(); ++i)
+            periods.push_back({list[i].toInt(), i});
+    }
+    auto periodOf = [&](int day) {
+        int chosen = 0;
+        for (const auto& p : periods)
+            if (p.first <= day)
+                chosen = p.second;
+        return chosen;
+    };
+    for (auto _ : state) {
+        int y = LastYear, m = 1, d = 8, loaded = -1;
+        for (int i = 0; i < StepsPerRun; ++i) {
+            NextSchoolDay(y, m, d);
+            const int chosen = periodOf(pupildata::DayNumber(y, m, d));
+            std::string file;
+            if (chosen != loaded)
+                file = chosen == 0 ? program + "Anna.dfd" : user + "S" + std::to_string(chosen) + ".dfd";
+            loaded = chosen;
+            benchmark::DoNotOptimize(pupildata::RedrawReads(program, user, y, m, dates::WeekNumber(y, m, d, false), file));
+        }
+    }
+    PerStep(state, StepsPerRun);
+}
+BENCHMARK(BM_RedrawFloor)->ArgName("years")->Arg(1)->Arg(5)->Arg(12)->Unit(benchmark::kMillisecond);
+
+// Clicks on the month calendar's days, each a date in another week.
+void BM_DateChange(benchmark::State& state)
+{
+    Select(int(state.range(0)));
+    Form1->ShownDate = {LastYear, 3, 3};
+    Form1->RedrawShownDate();
+    int day = 0;
+    for (auto _ : state) {
+        day = (day + 8) % 28;
+        Form1->CalendarDayClick(Form1->MonthDayLabels[day]);
+        Application->ProcessMessages();
+    }
+}
+BENCHMARK(BM_DateChange)->ArgName("years")->Arg(1)->Arg(5)->Arg(12)->Unit(benchmark::kMicrosecond);
+
+void BM_Open(benchmark::State& state)
+{
+    Select(int(state.range(0)));
+    const QString path = Form1->ProgramFolder + QStringLiteral("Anna.dfd");
+    for (auto _ : state) {
+        Form1->OpenTimetable(path);
+        Application->ProcessMessages();
+    }
+}
+BENCHMARK(BM_Open)->ArgName("years")->Arg(1)->Arg(5)->Arg(12)->Unit(benchmark::kMicrosecond);
+
+void Key(QWidget* w, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+    Application->ProcessMessages();
+}
+
+// A letter typed into the week notes and taken back: two keystrokes an iteration.
+void BM_NotesKeystroke(benchmark::State& state)
+{
+    Select(int(state.range(0)));
+    Form1->NotesMemo->SetFocus();
+    QWidget* memo = Form1->NotesMemo->Widget();
+    for (auto _ : state) {
+        Key(memo, Qt::Key_A, QStringLiteral("a"));
+        Key(memo, Qt::Key_Backspace, QString());
+    }
+    PerStep(state, 2);
+}
+BENCHMARK(BM_NotesKeystroke)->ArgName("years")->Arg(12)->Unit(benchmark::kMillisecond);
+
+// The floor of a keystroke: the notes file written durably.
+void BM_NotesKeystrokeFloor(benchmark::State& state)
+{
+    const std::string user = QFile::encodeName(ProgramOf(int(state.range(0)))).toStdString() + "Anna/";
+    const QByteArray a = "Notes of week 2\r\nBring the atlasa\r\n", b = "Notes of week 2\r\nBring the atlas\r\n";
+    for (auto _ : state) {
+        pupildata::DurableWrite(user, "bench-notes.dfz", a);
+        pupildata::DurableWrite(user, "bench-notes.dfz", b);
+    }
+    PerStep(state, 2);
+}
+BENCHMARK(BM_NotesKeystrokeFloor)->ArgName("years")->Arg(12)->Unit(benchmark::kMillisecond);
+
+// An edit in a week after the last period of a full list (81 periods): the list retires
+// its oldest period and gains one.
+void BM_AddPeriodFullList(benchmark::State& state)
+{
+    Select(12);
+    // Every edit lies in a week after the last period, also in later repetitions.
+    static int y = LastYear, m = 12, d = 15;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 7; ++i)
+            NextSchoolDay(y, m, d);
+        Form1->ShownDate = {WORD(y), WORD(m), WORD(d)};
+        Form1->RedrawShownDate();
+        state.ResumeTiming();
+        Form1->ComputeWeekStart();
+        Form1->DayRecords[0].subject[0] = QStringLiteral("Maths %1%2").arg(m).arg(d);
+        Form1->FillLessonGrid();
+        Form1->TimetableModified = true;
+        Form1->Save1Click(nullptr);
+        Application->ProcessMessages();
+    }
+}
+BENCHMARK(BM_AddPeriodFullList)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const char* where = std::getenv("BENCH_DIR");  // a folder on the disk to measure
+    QTemporaryDir root(where ? QString::fromLocal8Bit(where) + QStringLiteral("/pupil-XXXXXX")
+                             : QDir::tempPath() + QStringLiteral("/pupil-XXXXXX"));
+    if (!root.isValid())
+        return 1;
+    g_root = root.path();
+    qputenv("QUORVEL_REGISTRY", QFile::encodeName(g_root + QStringLiteral("/registry")));
+    for (int years : {1, 5, 12}) {
+        QDir().mkpath(ProgramOf(years));
+        pupildata::Build(ProgramOf(years), years);
+    }
+    // A pupil's files were written long ago, not a moment before the first step.
+    QThread::sleep(3);
+    SetProgramFolderForTest(ProgramOf(1));
+    SetNowForTest(QDateTime(QDate(LastYear, 1, 8), QTime(10, 0)));
+    SetScreenSizeOverride(std::make_pair(1024, 768));
+    SetMessageHandler([](const MessageCall& call) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(call.text));
+        return IDOK;
+    });
+
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form3);
+    Application->CreateForm(Form4);
+    Form1->Show();
+    Select(1);
+    if (!Form1->TimetableOpen) {
+        std::fprintf(stderr, "the timetable did not open\n");
+        return 1;
+    }
+
+    std::vector<char*> args = filework::WithRepetitions(argc, argv, 15);
+    int count = int(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    filework::RatioReporter reporter({
+        {"BM_SchoolDaySteps/years:1", "BM_RedrawFloor/years:1", 3.0},
+        {"BM_SchoolDaySteps/years:5", "BM_RedrawFloor/years:5", 3.0},
+        {"BM_SchoolDaySteps/years:12", "BM_RedrawFloor/years:12", 3.0},
+        {"BM_SchoolDaySteps/years:12", "BM_SchoolDaySteps/years:1", 1.25},
+        {"BM_NotesKeystroke/years:12", "BM_NotesKeystrokeFloor/years:12", 1.5},
+    });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    ResetSeams();
+    return 0;
+}

@@ -5,6 +5,7 @@
 #include "platform/core/shell.h"
 #include "platform/core/sysutils.h"
 #include "platform/widgets/desktop.h"
+#include "timetable/model/usernames.h"
 #include "tray/notivomain.h"
 
 #include <algorithm>
@@ -269,8 +270,12 @@ void TForm10::ListTimetables(const QString& Pattern)
     for (const TSearchRec& found : FindFiles(Pattern, 0)) {
         if (listed >= MaxTimetables)
             break;
+        // A file whose name the timetable program would not open is no timetable.
+        const QString name = found.Name.left(found.Name.size() - 4);
+        if (!IsUserName(name))
+            continue;
         TLabel* L = TimetableLabels[listed];
-        L->SetCaption(found.Name.left(found.Name.size() - 4));
+        L->SetCaption(name);
         L->SetVisible(true);
         ++listed;
     }

@@ -277,21 +277,48 @@ QStringList tree(const QString& folder)
     return out;
 }
 
-}  // namespace
-
-// A failed install is reported, ends with a failure status and leaves nothing it made:
-// no file, folder, shortcut or record. With the obstacle gone the next run installs whole.
-TEST_F(SetupTest, AFailedInstallLeavesNothingAndTheNextRunEndsWhole)
-{
-    const QString target = ProgramFiles + "/Quorvel";
-    const QString linkDir = Menu + "/Quorvel";
-    const QString autostart = root.filePath("config/autostart/Quorvel.desktop");
-    // The wizard from its first page again, then Next and Next.
-    const auto installAgain = [] {
+// The wizard and the installation it makes in the default folders.
+class InstallRunTest : public SetupTest {
+protected:
+    void SetUp() override
+    {
+        SetupTest::SetUp();
+        target = ProgramFiles + "/Quorvel";
+        linkDir = Menu + "/Quorvel";
+        autostart = root.filePath("config/autostart/Quorvel.desktop");
+    }
+    // The wizard shown from its first page again.
+    static void resetWizard()
+    {
         Form1->Hide();
         for (TControl* control : std::initializer_list<TControl*>{Form1->Edit1, Form1->BitBtn1, Form1->Button1,
                                                                    Form1->Button2, Form1->Button3})
             control->Show();
+    }
+    void expectWholeInstallation() const
+    {
+        for (const char* name : AllFiles)
+            EXPECT_EQ(ReadBytes(PathJoin(target, name)), distContent(name)) << name;
+        for (const char* link : {"Quorvel.desktop", "Help.desktop", "readme.desktop"})
+            EXPECT_TRUE(QFileInfo(PathJoin(linkDir, link)).isFile()) << link;
+        EXPECT_TRUE(QFileInfo(autostart).isFile());
+        EXPECT_EQ(product("Directory"), target);
+        EXPECT_EQ(product("LinkDirectory"), linkDir);
+        EXPECT_EQ(product("Version"), "121");
+        EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, UninstallKey, "UninstallString"), target + "/unvexa unvexaall");
+    }
+    QString target, linkDir, autostart;
+};
+
+}  // namespace
+
+// A failed install is reported, ends with a failure status and leaves nothing it made:
+// no file, folder, shortcut or record. With the obstacle gone the next run installs whole.
+TEST_F(InstallRunTest, AFailedInstallLeavesNothingAndTheNextRunEndsWhole)
+{
+    // The wizard from its first page again, then Next and Next.
+    const auto installAgain = [] {
+        resetWizard();
         ClearRecordedMessages();
         ProgramEnding = false;
         SetupFailed = false;
@@ -356,15 +383,7 @@ TEST_F(SetupTest, AFailedInstallLeavesNothingAndTheNextRunEndsWhole)
         installAgain();
         EXPECT_EQ(messages(), QStringList{"Program is installed!"});
         EXPECT_FALSE(SetupFailed);
-        for (const char* name : AllFiles)
-            EXPECT_EQ(ReadBytes(PathJoin(target, name)), distContent(name)) << name;
-        for (const char* link : {"Quorvel.desktop", "Help.desktop", "readme.desktop"})
-            EXPECT_TRUE(QFileInfo(PathJoin(linkDir, link)).isFile()) << link;
-        EXPECT_TRUE(QFileInfo(autostart).isFile());
-        EXPECT_EQ(product("Directory"), target);
-        EXPECT_EQ(product("LinkDirectory"), linkDir);
-        EXPECT_EQ(product("Version"), "121");
-        EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, UninstallKey, "UninstallString"), target + "/unvexa unvexaall");
+        expectWholeInstallation();
         EXPECT_EQ(starts.size(), 1u);
     }
     // What stood in the way keeps its mode.
@@ -382,11 +401,8 @@ TEST_F(SetupTest, AFailedInstallLeavesNothingAndTheNextRunEndsWhole)
 
 // An installer that dies after any step (a crash, a kill, a power cut) leaves what a
 // later run completes: the next run installs whole, or finds the installation whole.
-TEST_F(SetupTest, AnInstallStoppedAfterAnyStepIsCompletedByTheNextRun)
+TEST_F(InstallRunTest, AnInstallStoppedAfterAnyStepIsCompletedByTheNextRun)
 {
-    const QString target = ProgramFiles + "/Quorvel";
-    const QString linkDir = Menu + "/Quorvel";
-    const QString autostart = root.filePath("config/autostart/Quorvel.desktop");
     for (int stop = 1;; ++stop) {
         SCOPED_TRACE(stop);
         for (const QString& made : {target, linkDir, root.filePath("config")})
@@ -397,10 +413,7 @@ TEST_F(SetupTest, AnInstallStoppedAfterAnyStepIsCompletedByTheNextRun)
             reg.DeleteKey(ProductKey);
             reg.DeleteKey("\\" + QString(UninstallKey));
         }
-        Form1->Hide();
-        for (TControl* control : std::initializer_list<TControl*>{Form1->Edit1, Form1->BitBtn1, Form1->Button1,
-                                                                   Form1->Button2, Form1->Button3})
-            control->Show();
+        resetWizard();
         ProgramEnding = false;
         // A child runs the install and dies after its stop-th replaced file.
         const pid_t child = ::fork();
@@ -435,15 +448,7 @@ TEST_F(SetupTest, AnInstallStoppedAfterAnyStepIsCompletedByTheNextRun)
             // Only a whole installation is recorded.
             EXPECT_TRUE(messages().value(0).startsWith("Installed version is higher than this version"));
         }
-        for (const char* name : AllFiles)
-            EXPECT_EQ(ReadBytes(PathJoin(target, name)), distContent(name)) << name;
-        for (const char* link : {"Quorvel.desktop", "Help.desktop", "readme.desktop"})
-            EXPECT_TRUE(QFileInfo(PathJoin(linkDir, link)).isFile()) << link;
-        EXPECT_TRUE(QFileInfo(autostart).isFile());
-        EXPECT_EQ(product("Directory"), target);
-        EXPECT_EQ(product("LinkDirectory"), linkDir);
-        EXPECT_EQ(product("Version"), "121");
-        EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, UninstallKey, "UninstallString"), target + "/unvexa unvexaall");
+        expectWholeInstallation();
         if (finished) {
             // Every step had its stop: six copies, three shortcuts, the store and the log-on entry.
             EXPECT_GE(stop, 15);

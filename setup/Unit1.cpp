@@ -139,7 +139,7 @@ void UndoInstall()
         TRegistry reg;
         reg.SetRootKey(HKEY_LOCAL_MACHINE);
         try {
-            if ((Made.runEntry) && reg.OpenKey(QStringLiteral("\\") + RunKey, false))
+            if (Made.runEntry && reg.OpenKey(QStringLiteral("\\") + RunKey, false))
                 reg.DeleteValue(LogonStartValue);
             reg.CloseKey();
             if (Made.uninstallEntry)

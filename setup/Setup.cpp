@@ -24,5 +24,5 @@ int main(int, char** argv)
         Application->ShowException(e);
     }
     Application->Finalize();
-    return 0;
+    return SetupFailed ? 1 : 0;
 }

@@ -9,6 +9,7 @@
 #include "setup/vlgdir.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <limits>
 
@@ -24,6 +25,7 @@ int PageIndex = 0;
 int InstalledVersion = 0;
 int ThisVersion = 121;
 bool ProgramEnding = false;
+bool SetupFailed = false;
 
 const char* const ProductWebAddress = "www.quorvel.example";
 
@@ -47,6 +49,8 @@ const char* const NamesFile = "/sp06.txt";
 const char* const ReadmeFile = "/readme.txt";
 
 const char* const MissingSourceText = "Can't locate source files, program terminates now!";
+// The version write had no message of its own; it is reported like the other writes.
+const char* const VersionFailureText = "Error 20E";
 
 struct CopyStep {
     const char* file;
@@ -99,6 +103,68 @@ ShortcutTarget TargetKind(const CopyStep& step)
 bool IsNoFolder(const QString& folder)
 {
     return folder == QLatin1String("0") || folder.isEmpty();
+}
+
+// What the install run has made so far, so that a failed run takes it all away again:
+// a failed installation leaves neither files nor a record a later run would trust.
+struct MadeByRun {
+    QStringList folders;  // made by this run, parents before their children
+    QStringList files;    // copied files and written shortcuts
+    bool linkDirectory = false, uninstallEntry = false, runEntry = false, version = false;
+};
+MadeByRun Made;
+
+// Makes folder with its missing parents and remembers the ones it made.
+void MakeFolder(const QString& folder)
+{
+    QStringList missing;
+    for (QString f = QDir::cleanPath(folder); !f.isEmpty() && !QFileInfo::exists(f);) {
+        missing.prepend(f);
+        const QString parent = QFileInfo(f).path();
+        if (parent == f)
+            break;
+        f = parent;
+    }
+    ForceDirectories(folder);
+    for (const QString& f : missing)
+        if (DirectoryExists(f))
+            Made.folders << f;
+}
+
+void UndoInstall()
+{
+    for (const QString& file : Made.files)
+        DeleteFile(file);
+    {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        try {
+            if (Made.runEntry && reg.OpenKey(QStringLiteral("\\") + RunKey, false))
+                reg.DeleteValue(LogonStartValue);
+            reg.CloseKey();
+            if (Made.uninstallEntry)
+                reg.DeleteKey(QStringLiteral("\\") + UninstallKey);
+            if ((Made.linkDirectory || Made.version) && reg.OpenKey(ProductKey, false)) {
+                if (Made.linkDirectory)
+                    reg.DeleteValue("LinkDirectory");
+                if (Made.version)
+                    reg.DeleteValue("Version");
+            }
+        } catch (const ERegistryException&) {
+            // A store that refused the writes holds nothing of this run.
+        }
+    }
+    for (int i = int(Made.folders.size()) - 1; i >= 0; --i)
+        QDir().rmdir(Made.folders[i]);
+    Made = MadeByRun();
+}
+
+// A failed run: what it made goes, the installer ends with a failure status.
+void FailInstall()
+{
+    UndoInstall();
+    SetupFailed = true;
+    EndProgram();
 }
 
 }  // namespace
@@ -335,22 +401,26 @@ bool TForm1::AnyFileMatches(const QString& pattern)
 
 void TForm1::RunInstall()
 {
+    Made = MadeByRun();
     if (!AnyFileMatches(PathJoin(SourceDir, "*.*"))) {
         ShowMessage(MissingSourceText);
+        SetupFailed = true;
         EndProgram();
         return;
     }
-    // The desktop's standard folders may not exist yet on a fresh account.
-    ForceDirectories(ProgramDir);
-    ForceDirectories(LinkDir);
+    // The desktop's standard folders may not exist yet on a fresh account. The shortcut
+    // folder is made only once the program folder stands.
+    MakeFolder(ProgramDir);
     if (!DirectoryExists(ProgramDir)) {
         ShowMessage("Can't create the folder " + ProgramDir + ", installation failed!");
-        EndProgram();
+        FailInstall();
         return;
     }
+    MakeFolder(LinkDir);
     CopyFilesAndRegister();
     if (ProgramEnding)
         return;
+    Made = MadeByRun();
     ShowMessage("Program is installed!");
     StartTrayProgram();
     EndProgram();
@@ -364,41 +434,66 @@ void TForm1::CopyFilesAndRegister()
         const QString target = PathJoin(ProgramDir, step.file);
         if (!AnyFileMatches(source)) {
             ShowMessage(MissingSourceText);
-            EndProgram();
+            FailInstall();
             return;
         }
         // An installation without all its files is neither registered nor reported done.
         if (!CopyFile(source, target, false)) {
             ShowMessage("Can't copy " + source + " to " + ProgramDir + ", installation failed!");
-            EndProgram();
+            FailInstall();
             return;
         }
+        Made.files << target;
         SetInstalledMode(target, step.program);
-        if (step.linkName &&
-            !CreateShortcut(target, PathJoin(LinkDir, *step.linkName), step.description, TargetKind(step)))
-            linksMade = false;
+        if (step.linkName) {
+            const QString link = PathJoin(LinkDir, *step.linkName);
+            if (CreateShortcut(target, link, step.description, TargetKind(step)))
+                Made.files << ShortcutFileName(link);
+            else
+                linksMade = false;
+        }
     }
-    if (!linksMade)
+    if (!linksMade) {
         ShowMessage("Can't make the shortcuts in " + LinkDir + "!");
+        FailInstall();
+        return;
+    }
 
+    // "Directory" is what a later run looks for first, so it is written last: until it
+    // stands, a later run installs anew, whole.
     struct Write {
         QString text;
         void (Tfindsti::*operation)();
         const char* failure;
+        bool* made;
     };
     const Write writes[] = {
-        {ProgramDir, &Tfindsti::WriteDirectory, "Error 20A"},
-        {LinkDir, &Tfindsti::WriteLinkDirectory, "Error 20B"},
-        {ProgramDir, &Tfindsti::WriteUninstallEntry, "Error 20C"},
-        {PathJoin(ProgramDir, TrayFile), &Tfindsti::WriteRunEntry, "Error 20D"},
-        {QString::number(ThisVersion), &Tfindsti::WriteVersion, nullptr},
+        {LinkDir, &Tfindsti::WriteLinkDirectory, "Error 20B", &Made.linkDirectory},
+        {ProgramDir, &Tfindsti::WriteUninstallEntry, "Error 20C", &Made.uninstallEntry},
+        {PathJoin(ProgramDir, TrayFile), &Tfindsti::WriteRunEntry, "Error 20D", &Made.runEntry},
+        {QString::number(ThisVersion), &Tfindsti::WriteVersion, VersionFailureText, &Made.version},
     };
+    bool recorded = true;
     for (const Write& w : writes) {
         findsti->Label1->SetCaption(w.text);
         (findsti->*w.operation)();
-        if (w.failure && findsti->Label1->Caption() == QLatin1String("f"))
+        if (findsti->Label1->Caption() == QLatin1String("f")) {
             ShowMessage(w.failure);
+            recorded = false;
+        } else {
+            *w.made = true;
+        }
     }
+    if (recorded) {
+        findsti->Label1->SetCaption(ProgramDir);
+        findsti->WriteDirectory();
+        if (findsti->Label1->Caption() == QLatin1String("f")) {
+            ShowMessage("Error 20A");
+            recorded = false;
+        }
+    }
+    if (!recorded)
+        FailInstall();
 }
 
 void TForm1::StartTrayProgram()
@@ -423,12 +518,14 @@ void TForm1::Button4Click(TObject*)
             const QString target = PathJoin(ProgramDir, step.file);
             if (!AnyFileMatches(source)) {
                 ShowMessage(MissingSourceText);
+                SetupFailed = true;
                 EndProgram();
                 return;
             }
             // The old version stays recorded, so the update can be run again.
             if (!CopyFile(source, target, false)) {
                 ShowMessage("Can't replace " + target + ", update failed!");
+                SetupFailed = true;
                 return;
             }
             SetInstalledMode(target, step.program);
@@ -440,10 +537,18 @@ void TForm1::Button4Click(TObject*)
 
     if (!linkFolderFound || !programFolderFound) {
         ShowMessage("Can't locate target files Update failed!");
+        SetupFailed = true;
         return;
     }
     findsti->Label1->SetCaption(QString::number(ThisVersion));
     findsti->WriteVersion();
+    // An update whose version is not recorded is offered again.
+    if (findsti->Label1->Caption() == QLatin1String("f")) {
+        ShowMessage(VersionFailureText);
+        SetupFailed = true;
+        return;
+    }
+    SetupFailed = false;
     ShowMessage("Quorvel updated to version 1.2");
     EndProgram();
 }

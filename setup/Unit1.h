@@ -53,6 +53,8 @@ extern int ThisVersion;
 // The program has been told to end; it does so when control is back in the message loop.
 extern bool ProgramEnding;
 void EndProgram();
+// A run failed: the installer ends with a non-zero status.
+extern bool SetupFailed;
 
 // Where the higher-version message sends the user for a newer version.
 extern const char* const ProductWebAddress;

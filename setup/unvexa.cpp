@@ -1,6 +1,6 @@
-// The uninstaller: "unvexa unvexaall" removes the installation it lies in: the tray
-// reminder is ended, the installed files, the shortcuts, the installer's settings and the
-// log-on entry go. What the user made in the program folder (timetables and their
+// The uninstaller: "unvexa unvexaall" removes the installation it lies in, when the
+// installer's settings name that folder: the tray reminder is ended, the installed files,
+// the shortcuts, the installer's settings and the log-on entry go. What the user made in the program folder (timetables and their
 // folders) stays, and so does the folder when it still holds any of it.
 #include "platform/core/registry.h"
 #include "setup/regunit2.h"
@@ -105,21 +105,27 @@ int main(int argc, char** argv)
     }
     const QString folder = canonical(QCoreApplication::applicationDirPath());
     const QString directory = productValue(QStringLiteral("Directory"));
-    // Settings and shortcuts belong to the installation the store names.
-    const bool registered = !directory.isEmpty() && canonical(directory) == folder;
+    // Only the installation the store names is removed, and only by its own uninstaller:
+    // a copy of the program folder (the medium, a backup) is no installation.
+    if (directory.isEmpty() || canonical(directory) != folder) {
+        const QString why = directory.isEmpty()
+                                ? QStringLiteral("Quorvel is not installed")
+                                : QStringLiteral("Quorvel is installed in ") + directory;
+        std::fprintf(stderr, "%s, not in %s: nothing has been removed\n", QFile::encodeName(why).constData(),
+                     QFile::encodeName(folder).constData());
+        return 1;
+    }
 
     endTrayProgram(folder + QStringLiteral("/notivo"));
     for (const char* name : InstalledFiles)
         removeFile(folder + QLatin1Char('/') + QLatin1String(name));
-    if (registered) {
-        const QString links = productValue(QStringLiteral("LinkDirectory"));
-        if (!links.isEmpty()) {
-            for (const char* name : Shortcuts)
-                removeFile(links + QLatin1Char('/') + QLatin1String(name));
-            QDir().rmdir(links);
-        }
-        removeSettings();
+    const QString links = productValue(QStringLiteral("LinkDirectory"));
+    if (!links.isEmpty()) {
+        for (const char* name : Shortcuts)
+            removeFile(links + QLatin1Char('/') + QLatin1String(name));
+        QDir().rmdir(links);
     }
+    removeSettings();
     removeFile(folder + QStringLiteral("/unvexa"));
     QDir().rmdir(folder);
     std::printf("Quorvel has been removed from %s\n", QFile::encodeName(folder).constData());

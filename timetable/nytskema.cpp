@@ -10,12 +10,6 @@ QString IllegalCharacterText()
     return QStringLiteral("Illigal character: ");
 }
 
-bool IsRefusedCharacter(QChar c)
-{
-    static const QString refused = QStringLiteral("/?*\\|:\"<>");
-    return refused.contains(c);
-}
-
 QString ApplyCharacterRule(const QString& text, bool refuseLeadingDot,
                            const std::function<void(const QString& message)>& show)
 {
@@ -33,27 +27,6 @@ QString ApplyCharacterRule(const QString& text, bool refuseLeadingDot,
         }
     }
     return field;
-}
-
-QString UserNameFault(const QString& name)
-{
-    QString fault;
-    if (name.startsWith(QLatin1Char('.')))
-        fault += QLatin1Char('.');
-    for (QChar c : name) {
-        if (IsRefusedCharacter(c))
-            fault += c;
-        else if (c.unicode() < 32 || c.unicode() == 127)
-            // A control character becomes a file and folder name otherwise; it is shown by
-            // its number, as it has no face of its own.
-            fault += QLatin1Char('#') + QString::number(c.unicode());
-    }
-    return fault;
-}
-
-bool IsUserName(const QString& name)
-{
-    return !name.isEmpty() && UserNameFault(name).isEmpty();
 }
 
 Tnewtime::Tnewtime(TComponent* Owner) : TForm(Owner)

@@ -4,15 +4,13 @@
 // what a single file name there can hold.
 #include "platform/widgets/controls.h"
 #include "platform/widgets/forms.h"
+#include "timetable/model/usernames.h"
 
 #include <QString>
 #include <functional>
 
 // The start of the message that names refused characters.
 QString IllegalCharacterText();  // "Illigal character: "
-
-// / ? * \ | : " < > — the characters a file name cannot hold.
-bool IsRefusedCharacter(QChar c);
 
 // The key-release rule of the name fields. The text is scanned from its first character
 // for as long as the position is below the field's current length; each refused
@@ -22,12 +20,6 @@ bool IsRefusedCharacter(QChar c);
 // Gives the field's text after the scan.
 QString ApplyCharacterRule(const QString& text, bool refuseLeadingDot,
                            const std::function<void(const QString& message)>& show);
-
-// What makes a user name unfit as a timetable and folder name of the program folder:
-// its refused characters, "." when it begins with one ("." and ".." included), and each
-// control character (below 32, and DEL) as "#" and its number; empty when it is fit. An empty name has no fault but is no name either.
-QString UserNameFault(const QString& name);
-bool IsUserName(const QString& name);
 
 class Tnewtime : public TForm {
 public:

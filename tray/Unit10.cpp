@@ -5,6 +5,7 @@
 #include "platform/core/shell.h"
 #include "platform/core/sysutils.h"
 #include "platform/widgets/desktop.h"
+#include "timetable/model/usernames.h"
 #include "tray/notivomain.h"
 
 #include <algorithm>
@@ -266,11 +267,16 @@ void TForm10::ListTimetables(const QString& Pattern)
         L->SetVisible(false);
     int listed = 0;
     // Ordinary files only, in the order the folder lists them; no sorting.
-    for (const TSearchRec& found : FindFiles(Pattern, 0, size_t(std::max(MaxTimetables, 0)))) {
+    // The whole listing: a name the timetable program refuses takes no place.
+    for (const TSearchRec& found : FindFiles(Pattern, 0)) {
         if (listed >= MaxTimetables)
             break;
+        // A file whose name the timetable program would not open is no timetable.
+        const QString name = found.Name.left(found.Name.size() - 4);
+        if (!IsUserName(name))
+            continue;
         TLabel* L = TimetableLabels[listed];
-        L->SetCaption(found.Name.left(found.Name.size() - 4));
+        L->SetCaption(name);
         L->SetVisible(true);
         ++listed;
     }

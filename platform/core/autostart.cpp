@@ -110,12 +110,9 @@ bool WriteAutostartEntry(const QString& name, const QString& command)
     // An empty command starts nothing: no entry.
     if (words.isEmpty())
         return !QFileInfo::exists(file) || DeleteAutostartEntry(name);
-    QStringList exec;
-    for (const QString& word : words)
-        exec << DesktopExecArgument(word);
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\n");
     text += QStringLiteral("Name=") + DesktopEntryValue(name) + QLatin1Char('\n');
-    text += QStringLiteral("Exec=") + DesktopEntryValue(exec.join(QLatin1Char(' '))) + QLatin1Char('\n');
+    text += QStringLiteral("Exec=") + DesktopEntryValue(DesktopExecLine(words)) + QLatin1Char('\n');
     text += kCommandKey + QLatin1Char('=') + DesktopEntryValue(command) + QLatin1Char('\n');
     if (!QDir().mkpath(AutostartFolder()))
         return false;

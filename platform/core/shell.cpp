@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 #include <utility>
 
 // ---- Command lines -------------------------------------------------------------------------
@@ -86,17 +85,22 @@ ShellExecuteRecorder& shellRecorder()
 
 // The desktop's program for a file or address, started as the desktop services do on
 // Linux: xdg-open in a process of its own, without a shell.
-bool openWithDesktop(const QUrl& url)
+bool openWithDesktop(const QString& target)
 {
-    const QString target = url.isLocalFile() ? url.toLocalFile() : url.toString();
+    if (target.isEmpty())
+        return false;
     return QProcess::startDetached(QStringLiteral("xdg-open"), {target});
 }
 
+// Any "scheme:" address goes to the program the desktop has for its scheme, as the
+// shell hands it on. A single letter is a drive, not a scheme; script addresses would
+// run in whatever opens them and are no link.
 bool isAddress(const QString& file)
 {
-    static const QRegularExpression scheme(QStringLiteral("^(https?|mailto|file):"),
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    static const QRegularExpression script(QStringLiteral("^(javascript|vbscript|data):"),
                                            QRegularExpression::CaseInsensitiveOption);
-    return scheme.match(file).hasMatch();
+    return scheme.match(file).hasMatch() && !script.match(file).hasMatch();
 }
 
 // The shell takes a name that starts with "www." as a web address without its scheme.
@@ -131,12 +135,12 @@ ShellCall decide(const QString& verb, const QString& file, const QString& parame
     // A file that is there is that file, also when its name reads like an address
     // ("mailto:x.txt" in its folder); only what names no file is taken as an address.
     if (!info.exists()) {
-        if (isAddress(file)) {
-            call.action = ShellAction::Url;
-            call.target = file;
-        } else if (isWebHostName(file)) {
+        if (isWebHostName(file)) {
             call.action = ShellAction::Url;
             call.target = QStringLiteral("http://") + file;
+        } else if (isAddress(file)) {
+            call.action = ShellAction::Url;
+            call.target = file;
         }
         return call;
     }
@@ -175,10 +179,11 @@ int ShellExecute(TComponent*, const QString& verb, const QString& file,
         ok = QProcess::startDetached(call.target, call.arguments, call.workingDir);
         break;
     case ShellAction::Open:
-        ok = openWithDesktop(QUrl::fromLocalFile(call.target));
+        ok = openWithDesktop(call.target);
         break;
     case ShellAction::Url:
-        ok = openWithDesktop(QUrl(call.target, QUrl::TolerantMode));
+        // The address as one word, as it was given: a blank in it stays in it.
+        ok = openWithDesktop(call.target);
         break;
     }
     return ok ? SHELL_EXECUTE_OK : SHELL_FILE_NOT_FOUND;
@@ -204,7 +209,7 @@ int ShellOpenDocument(TComponent*, const QString& file, const QString& directory
         return call.action == ShellAction::NotFound ? SHELL_FILE_NOT_FOUND : SHELL_EXECUTE_OK;
     }
     const bool ok = call.action == ShellAction::Open
-                    && openWithDesktop(QUrl::fromLocalFile(call.target));
+                    && openWithDesktop(call.target);
     return ok ? SHELL_EXECUTE_OK : SHELL_FILE_NOT_FOUND;
 }
 

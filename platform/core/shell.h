@@ -36,9 +36,9 @@ QStringList SplitCommandLine(const QString& line);
 // Opens file the way the desktop shell does. A relative file is taken in directory.
 // An executable file (a program or a "#!" script) is started as its own detached
 // process in directory with parameters split by SplitCommandLine; an address with
-// the scheme http:, https:, mailto: or file:, a name that starts with "www." (as an
-// http: address), and any other existing file or folder, is handed to the desktop's
-// associated program. An existing file is always that file, also when its name reads
+// a scheme ("http:", "ftp:", "mailto:", "file:", ... but no script address), a name
+// that starts with "www." (as an http: address), and any other existing file or folder,
+// is handed as one argument to the desktop's associated program. An existing file is always that file, also when its name reads
 // like an address ("mailto:x.txt"); only a name that is no file is taken as an address.
 // Nothing runs through a command shell. The verb and the show command are passed along but all verbs open.
 // Returns SHELL_EXECUTE_OK (above 32) on success, SHELL_FILE_NOT_FOUND otherwise.

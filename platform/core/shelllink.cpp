@@ -51,6 +51,24 @@ QString DesktopExecArgument(const QString& arg)
     return out;
 }
 
+// GLib looks for the first Exec word as a file before it turns "%%" back into "%", so a
+// program whose path holds "%" is started by env from its own folder: env is found on
+// every path, and "./name" is no variable assignment whatever "=" the folder holds.
+QString DesktopExecLine(const QStringList& words)
+{
+    QStringList exec;
+    if (!words.isEmpty() && words.first().contains(QLatin1Char('%'))) {
+        const QFileInfo program(words.first());
+        exec << QStringLiteral("env") << QStringLiteral("-C") << DesktopExecArgument(program.absolutePath())
+             << DesktopExecArgument(QStringLiteral("./") + program.fileName());
+    } else if (!words.isEmpty()) {
+        exec << DesktopExecArgument(words.first());
+    }
+    for (int i = 1; i < words.size(); ++i)
+        exec << DesktopExecArgument(words[i]);
+    return exec.join(QLatin1Char(' '));
+}
+
 QString ShortcutFileName(const QString& linkPath)
 {
     if (linkPath.endsWith(QLatin1String(".lnk"), Qt::CaseInsensitive))
@@ -67,9 +85,8 @@ QString DesktopEntryText(const QString& target, const QString& linkPath, const Q
     const QString name = QFileInfo(file).completeBaseName();
     const QString absTarget = QFileInfo(target).absoluteFilePath();
     // Every desktop lists an application entry; a document opens with its own program.
-    QString exec = DesktopExecArgument(absTarget);
-    if (kind == ShortcutTarget::Document)
-        exec = QStringLiteral("xdg-open ") + exec;
+    const QString exec = kind == ShortcutTarget::Document ? QStringLiteral("xdg-open ") + DesktopExecArgument(absTarget)
+                                                          : DesktopExecLine({absTarget});
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n");
     text += QStringLiteral("Name=") + DesktopEntryValue(name) + QLatin1Char('\n');
     if (!description.isEmpty())

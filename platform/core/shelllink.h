@@ -2,6 +2,7 @@
 // Shortcuts as freedesktop desktop entries started in their working folder: a program is
 // run, a document is opened with the desktop's program for its type (xdg-open).
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // What the caller knows the target to be; its mode bits do not decide it.
@@ -35,3 +36,8 @@ QString DesktopEntryText(const QString& target, const QString& linkPath, const Q
 QString DesktopEntryValue(const QString& text);
 // One argument of an entry's Exec, quoted by the desktop-entry rules (before DesktopEntryValue).
 QString DesktopExecArgument(const QString& arg);
+
+// The Exec value (before DesktopEntryValue) that runs words, the program first: every
+// word quoted, and a program whose path holds "%" started through env, so that GLib's
+// desktops start it as well as every other.
+QString DesktopExecLine(const QStringList& words);

@@ -105,9 +105,15 @@ TEST_F(ShellRecorderTest, DecidesBetweenProgramDocumentAndAddress)
         {"www.example.org", " ", d, ShellAction::Url, "http://www.example.org", SHELL_EXECUTE_OK},
         {"WWW.example.org/a", "", "", ShellAction::Url, "http://WWW.example.org/a", SHELL_EXECUTE_OK},
         {"www.", "", d, ShellAction::NotFound, "", SHELL_FILE_NOT_FOUND},
+        {"www.example.org:8080/a", "", d, ShellAction::Url, "http://www.example.org:8080/a", SHELL_EXECUTE_OK},
         {"missing.doc", "", d, ShellAction::NotFound, "", SHELL_FILE_NOT_FOUND},
         {"", "", d, ShellAction::NotFound, "", SHELL_FILE_NOT_FOUND},
         {"javascript:alert(1)", "", d, ShellAction::NotFound, "", SHELL_FILE_NOT_FOUND},
+        // Every other scheme goes to the program the desktop has for it.
+        {"ftp://ftp.example.org/x", " ", d, ShellAction::Url, "ftp://ftp.example.org/x", SHELL_EXECUTE_OK},
+        {"file:///tmp/a%20b.txt", " ", d, ShellAction::Url, "file:///tmp/a%20b.txt", SHELL_EXECUTE_OK},
+        {"news:comp.lang.c++", " ", d, ShellAction::Url, "news:comp.lang.c++", SHELL_EXECUTE_OK},
+        {"c:notes.txt", " ", d, ShellAction::NotFound, "", SHELL_FILE_NOT_FOUND},
     };
     for (const Case& c : cases) {
         calls.clear();
@@ -155,6 +161,46 @@ TEST_F(ShellRecorderTest, StartsProgramWithSeparateWordsAndNoShell)
                                   QDir(dir.path()).canonicalPath()};
     EXPECT_EQ(lines, expected);
     EXPECT_FALSE(QFile::exists(dir.filePath("pwned")));
+}
+
+// What the desktop's opener receives: the address as exactly one argument, never an
+// empty one, a blank (a pasted line break) included.
+TEST_F(ShellRecorderTest, TheOpenerGetsTheAddressAsOneArgument)
+{
+    SetShellExecuteRecorder(nullptr);
+    const QString bin = dir.filePath("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    write("bin/xdg-open",
+          "#!/bin/sh\n"
+          "{ echo \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > \"$OPENED.tmp\"\n"
+          "mv \"$OPENED.tmp\" \"$OPENED\"\n",
+          true);
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ":" + savedPath);
+    const struct {
+        QString file, opened;
+    } cases[] = {
+        {"www.example.org/a b", "1\n[http://www.example.org/a b]\n"},
+        {"www.example .org", "1\n[http://www.example .org]\n"},
+        {"ftp://ftp.example.org/x", "1\n[ftp://ftp.example.org/x]\n"},
+        {"https://example.org/?q=a%20b&x=$HOME", "1\n[https://example.org/?q=a%20b&x=$HOME]\n"},
+        {"file:///tmp/a b.txt", "1\n[file:///tmp/a b.txt]\n"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString opened = dir.filePath(QString("opened%1").arg(++n));
+        qputenv("OPENED", QFile::encodeName(opened));
+        EXPECT_EQ(ShellExecute(nullptr, "", c.file, " ", dir.path(), SW_SHOW), SHELL_EXECUTE_OK);
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFile::exists(opened) && clock.elapsed() < 10000)
+            QThread::msleep(20);
+        QFile out(opened);
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << c.file.toStdString();
+        EXPECT_EQ(QString::fromUtf8(out.readAll()), c.opened);
+    }
+    qputenv("PATH", savedPath);
+    qunsetenv("OPENED");
 }
 
 TEST(Tray, ActivationMapping)

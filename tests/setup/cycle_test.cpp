@@ -115,7 +115,7 @@ protected:
 
     // Clicks the wizard's button at (x, y) until a message box comes; answers it with Return
     // and waits for the installer's end.
-    bool clickUntilMessageAndEnd(Child& setup, const QString& wizard, int x, int y)
+    bool clickUntilMessageAndEnd(Child& setup, const QString& wizard, int x, int y, int status = 0)
     {
         const qint64 pid = setup.process.processId();
         QString box;
@@ -126,7 +126,7 @@ protected:
         if (box.isEmpty())
             return false;
         session.key(box, "Return");
-        return setup.process.waitForFinished(20000) && setup.process.exitCode() == 0;
+        return setup.process.waitForFinished(20000) && setup.process.exitCode() == status;
     }
 
     void expectInstalled()
@@ -199,6 +199,28 @@ TEST_F(Cycle, InstallStartUpdateUninstallAndInstallAgain)
     EXPECT_TRUE(readText(store).contains("\"Version\"=\"121\""));
     EXPECT_EQ(running(programDir + "/notivo"), tray);
 
+    // The uninstaller of a copy of the program folder (the medium, a backup) is no
+    // installation's: it removes nothing, says why, and fails.
+    const QString backup = dir.filePath("backup");
+    ASSERT_TRUE(copyFolderFiles(programDir, backup));
+    ::chmod(QFile::encodeName(medium + "/unvexa").constData(), 0755);
+    for (const QString& copy : {backup, medium}) {
+        SCOPED_TRACE(copy.toStdString());
+        const QStringList before = QDir(copy).entryList(QDir::Files, QDir::Name);
+        QProcess unvexa;
+        unvexa.setProcessEnvironment(env);
+        unvexa.start(copy + "/unvexa", {"unvexaall"});
+        ASSERT_TRUE(unvexa.waitForFinished(30000));
+        EXPECT_EQ(unvexa.exitCode(), 1);
+        EXPECT_EQ(QString::fromLocal8Bit(unvexa.readAllStandardError()),
+                  "Quorvel is installed in " + programDir + ", not in " + copy + ": nothing has been removed\n");
+        EXPECT_EQ(QDir(copy).entryList(QDir::Files, QDir::Name), before);
+    }
+    EXPECT_EQ(running(programDir + "/notivo"), tray);
+    EXPECT_TRUE(readText(store).contains("\"Directory\"="));
+    EXPECT_TRUE(QFileInfo(autostart).isFile());
+    EXPECT_TRUE(QFileInfo(linkDir + "/Quorvel.desktop").isFile());
+
     // Uninstall: everything the install made goes; the user's timetables stay.
     writeBytes(programDir + "/mine.dfd", "my timetable");
     ASSERT_TRUE(QDir().mkpath(programDir + "/Class 7A"));
@@ -239,13 +261,83 @@ TEST_F(Cycle, AFailedCopyIsReportedAndNotRecorded)
         Child setup;
         const QString wizard = startSetup(setup);
         ASSERT_FALSE(wizard.isEmpty());
-        ASSERT_TRUE(clickUntilMessageAndEnd(setup, wizard, 61, 276));
+        ASSERT_TRUE(clickUntilMessageAndEnd(setup, wizard, 61, 276, 1));
     }
     EXPECT_FALSE(readText(store).contains("Quorvel", Qt::CaseInsensitive));
     EXPECT_FALSE(QFileInfo::exists(autostart));
+    // Nothing it made is left: no menu entries, no copied files.
+    EXPECT_FALSE(QFileInfo::exists(linkDir));
+    EXPECT_EQ(QDir(programDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"plandor"});
     QThread::msleep(500);
     EXPECT_TRUE(running(programDir + "/notivo").isEmpty());
     EXPECT_TRUE(session.trayIcon("notivo").isEmpty());
+}
+
+// Installed into folders whose names hold "%", blanks, quotes, "$" and letters outside
+// ASCII, every entry the installer wrote starts what it names through GLib's launcher.
+TEST_F(Cycle, EveryEntryStartsWithGioWhateverTheFolderIsNamed)
+{
+    // The desktop's opener for documents, recording what it is given.
+    const QString bin = dir.filePath("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    writeBytes(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$OPENED.tmp\"; mv \"$OPENED.tmp\" \"$OPENED\"\n");
+    ::chmod(QFile::encodeName(bin + "/xdg-open").constData(), 0755);
+    env.insert("PATH", bin + ":" + env.value("PATH"));
+    const QString names[] = {"50% done", "say \"hi\" 'x'  $HOME `id`", "\u00C6r\u00F8 \u00FF"};
+    int n = 0;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString data = home + "/" + name + "/share";
+        const QString config = home + "/config" + QString::number(++n);
+        env.insert("XDG_DATA_HOME", data);
+        env.insert("XDG_CONFIG_HOME", config);
+        programDir = data + "/Quorvel";
+        linkDir = data + "/applications/Quorvel";
+        InstalledPrograms here{programDir};
+        {
+            Child setup;
+            const QString wizard = startSetup(setup);
+            ASSERT_FALSE(wizard.isEmpty()) << setup.process.readAllStandardError().toStdString();
+            ASSERT_TRUE(clickUntilMessageAndEnd(setup, wizard, 61, 276));
+        }
+        ASSERT_TRUE(waitFor([&] { return running(programDir + "/notivo").size() == 1; }, 15000));
+        for (qint64 pid : running(programDir + "/notivo"))
+            ::kill(pid_t(pid), SIGTERM);
+        ASSERT_TRUE(waitFor([&] { return running(programDir + "/notivo").isEmpty(); }, 15000));
+
+        const auto launch = [&](const QString& entry) {
+            QProcess gio;
+            gio.setProcessEnvironment(env);
+            gio.start("gio", {"launch", entry});
+            EXPECT_TRUE(gio.waitForFinished(20000));
+            EXPECT_EQ(gio.exitCode(), 0) << entry.toStdString() << gio.readAllStandardError().toStdString();
+        };
+        // Programs: the process runs the installed program file.
+        const struct {
+            QString entry, program;
+        } programs[] = {
+            {linkDir + "/Quorvel.desktop", programDir + "/plandor"},
+            {config + "/autostart/Quorvel.desktop", programDir + "/notivo"},
+        };
+        for (const auto& p : programs) {
+            SCOPED_TRACE(p.entry.toStdString());
+            launch(p.entry);
+            QList<qint64> pids;
+            EXPECT_TRUE(waitFor([&] { return (pids = running(p.program)).size() == 1; }, 20000));
+            for (qint64 pid : pids)
+                ::kill(pid_t(pid), SIGTERM);
+            EXPECT_TRUE(waitFor([&] { return running(p.program).isEmpty(); }, 20000));
+        }
+        // Documents: the opener gets the installed file as its one argument.
+        for (const QString& doc : {"Help", "readme"}) {
+            const QString opened = dir.filePath("opened-" + doc + QString::number(n));
+            env.insert("OPENED", opened);
+            launch(linkDir + "/" + doc + ".desktop");
+            EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(opened); }, 20000)) << doc.toStdString();
+            const QString file = programDir + (doc == QLatin1String("Help") ? "/TIMETABLE1.html" : "/readme.txt");
+            EXPECT_EQ(readText(opened), "1\n" + file + "\n");
+        }
+    }
 }
 
 }  // namespace

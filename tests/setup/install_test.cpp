@@ -1,10 +1,16 @@
 #include "fileutil.h"
+#include "platform/core/wholefile.h"
 #include "setup_fixture.h"
 
+#include <QDirIterator>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cstring>
+#include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -206,14 +212,16 @@ TEST_F(SetupTest, AMissingSourceFileEndsTheInstallAtOnce)
     const QString target = ProgramFiles + "/Quorvel";
     EXPECT_EQ(messages(), QStringList{"Can't locate source files, program terminates now!"});
     EXPECT_TRUE(ProgramEnding);
-    EXPECT_EQ(ReadBytes(PathJoin(target, "notivo")), distContent("notivo"));
-    EXPECT_FALSE(QFileInfo::exists(PathJoin(target, "TIMETABLE1.html")));
+    EXPECT_TRUE(SetupFailed);
+    // What the run copied and made before goes again.
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_FALSE(QFileInfo::exists(Menu + "/Quorvel"));
     EXPECT_TRUE(shortcuts.empty());
     EXPECT_EQ(product("Directory"), "<none>");
     EXPECT_TRUE(starts.empty());
 }
 
-TEST_F(SetupTest, ARegistryThatRefusesWritesGivesEachErrorAndTheRunGoesOn)
+TEST_F(SetupTest, ARegistryThatRefusesWritesGivesEachErrorAndRecordsNothing)
 {
     recordShortcuts();
     const QString target = root.filePath("target");
@@ -225,12 +233,15 @@ TEST_F(SetupTest, ARegistryThatRefusesWritesGivesEachErrorAndTheRunGoesOn)
     Form1->Edit1->SetText(target);
     Form1->Button1->Click();
     Form1->Button1->Click();
-    EXPECT_EQ(messages(), (QStringList{"Fejl 019", "Error 20A", "Error 20B", "Error 20C", "Error 20D",
-                                       "Program is installed!"}));
+    // Each refused write has its message; nothing says installed, nothing is started.
+    EXPECT_EQ(messages(), (QStringList{"Fejl 019", "Error 20B", "Error 20C", "Error 20D", "Error 20E"}));
+    EXPECT_TRUE(SetupFailed);
     EXPECT_EQ(shortcuts.size(), 3u);
-    EXPECT_EQ(starts.size(), 1u);
+    EXPECT_TRUE(starts.empty());
+    EXPECT_FALSE(QFileInfo::exists(target));
     QFile::setPermissions(RegistryFile(HKEY_LOCAL_MACHINE), QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(product("Directory"), "<none>");
+    EXPECT_FALSE(QFileInfo::exists(root.filePath("config/autostart/Quorvel.desktop")));
 }
 
 // A fresh account may lack the desktop's folders: they are made with their parents.
@@ -253,18 +264,64 @@ TEST_F(SetupTest, MissingFoldersAreMadeWithTheirParents)
     EXPECT_EQ(product("Version"), "121");
 }
 
-// A failure is reported and nothing that did not happen is recorded; an installation
-// without its shortcuts is still one, and says so.
-TEST_F(SetupTest, AFailedStepIsReportedAndNotRecorded)
+namespace {
+
+// Every file and folder below folder, as paths relative to it.
+QStringList tree(const QString& folder)
 {
-    const QString target = ProgramFiles + "/Quorvel";
-    const QString linkDir = Menu + "/Quorvel";
-    // The wizard from its first page again, then Next and Next.
-    const auto installAgain = [] {
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+// The wizard and the installation it makes in the default folders.
+class InstallRunTest : public SetupTest {
+protected:
+    void SetUp() override
+    {
+        SetupTest::SetUp();
+        target = ProgramFiles + "/Quorvel";
+        linkDir = Menu + "/Quorvel";
+        autostart = root.filePath("config/autostart/Quorvel.desktop");
+    }
+    // The wizard shown from its first page again.
+    static void resetWizard()
+    {
         Form1->Hide();
         for (TControl* control : std::initializer_list<TControl*>{Form1->Edit1, Form1->BitBtn1, Form1->Button1,
                                                                    Form1->Button2, Form1->Button3})
             control->Show();
+    }
+    void expectWholeInstallation() const
+    {
+        for (const char* name : AllFiles)
+            EXPECT_EQ(ReadBytes(PathJoin(target, name)), distContent(name)) << name;
+        for (const char* link : {"Quorvel.desktop", "Help.desktop", "readme.desktop"})
+            EXPECT_TRUE(QFileInfo(PathJoin(linkDir, link)).isFile()) << link;
+        EXPECT_TRUE(QFileInfo(autostart).isFile());
+        EXPECT_EQ(product("Directory"), target);
+        EXPECT_EQ(product("LinkDirectory"), linkDir);
+        EXPECT_EQ(product("Version"), "121");
+        EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, UninstallKey, "UninstallString"), target + "/unvexa unvexaall");
+    }
+    QString target, linkDir, autostart;
+};
+
+}  // namespace
+
+// A failed install is reported, ends with a failure status and leaves nothing it made:
+// no file, folder, shortcut or record. With the obstacle gone the next run installs whole.
+TEST_F(InstallRunTest, AFailedInstallLeavesNothingAndTheNextRunEndsWhole)
+{
+    // The wizard from its first page again, then Next and Next.
+    const auto installAgain = [] {
+        resetWizard();
+        ClearRecordedMessages();
+        ProgramEnding = false;
+        SetupFailed = false;
         Form1->Show();
         Form1->Button1->Click();
         Form1->Button1->Click();
@@ -272,48 +329,131 @@ TEST_F(SetupTest, AFailedStepIsReportedAndNotRecorded)
     const struct {
         const char* what;
         std::function<void()> obstacle;
+        QString left;  // the obstacle itself
         QStringList messages;
-        bool registered;
     } cases[] = {
-        {"a file where the program folder must be", [&] { WriteBytes(target, "x"); },
-         {"Can't create the folder " + target + ", installation failed!"}, false},
+        {"a file where the program folder must be", [&] { WriteBytes(target, "x"); }, target,
+         {"Can't create the folder " + target + ", installation failed!"}},
         {"a folder where a document must be copied", [&] { QDir().mkpath(target + "/readme.txt/notes"); },
-         {"Can't copy " + PathJoin(dist, "readme.txt") + " to " + target + ", installation failed!"}, false},
+         target + "/readme.txt",
+         {"Can't copy " + PathJoin(dist, "readme.txt") + " to " + target + ", installation failed!"}},
         {"a read-only uninstaller in the way",
          [&] {
              WriteBytes(PathJoin(target, "unvexa"), "locked");
              QFile::setPermissions(PathJoin(target, "unvexa"), QFile::ReadOwner);
          },
-         {"Can't copy " + PathJoin(dist, "unvexa") + " to " + target + ", installation failed!"}, false},
-        {"a file where the shortcut folder must be", [&] { WriteBytes(linkDir, "x"); },
-         {"Can't make the shortcuts in " + linkDir + "!", "Program is installed!"}, true},
+         target + "/unvexa", {"Can't copy " + PathJoin(dist, "unvexa") + " to " + target + ", installation failed!"}},
+        {"a file where the shortcut folder must be", [&] { WriteBytes(linkDir, "x"); }, linkDir,
+         {"Can't make the shortcuts in " + linkDir + "!"}},
+        {"a folder where one shortcut must be", [&] { QDir().mkpath(linkDir + "/Help.desktop/x"); },
+         linkDir + "/Help.desktop", {"Can't make the shortcuts in " + linkDir + "!"}},
+        {"a folder where the log-on entry must be", [&] { QDir().mkpath(autostart + "/x"); }, autostart,
+         {"Error 20D"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(target);
-        QFile::remove(linkDir);
-        QDir(target).removeRecursively();
-        QDir(linkDir).removeRecursively();
+        for (const QString& made : {target, linkDir, root.filePath("config")}) {
+            QFile::remove(made);
+            QDir(made).removeRecursively();
+        }
         {
             TRegistry reg;
             reg.SetRootKey(HKEY_LOCAL_MACHINE);
             reg.DeleteKey(ProductKey);
+            reg.DeleteKey("\\" + QString(UninstallKey));
         }
         c.obstacle();
-        ClearRecordedMessages();
+        const QStringList before = tree(root.path());
         starts.clear();
-        ProgramEnding = false;
         installAgain();
         EXPECT_EQ(messages(), c.messages);
         EXPECT_TRUE(ProgramEnding);
-        EXPECT_EQ(product("Directory"), c.registered ? target : "<none>");
-        EXPECT_EQ(product("Version"), c.registered ? "121" : "<none>");
-        EXPECT_EQ(starts.size(), c.registered ? 1u : 0u);
+        EXPECT_TRUE(SetupFailed);
+        EXPECT_TRUE(starts.empty());
+        EXPECT_EQ(tree(root.path()), before);
+        EXPECT_EQ(product("Directory"), "<none>");
+        EXPECT_EQ(product("LinkDirectory"), "<none>");
+        EXPECT_EQ(product("Version"), "<none>");
+        EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, UninstallKey, "UninstallString"), "<none>");
+
+        // The obstacle goes; the next run installs everything.
+        QFile::setPermissions(c.left, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(c.left);
+        QDir(c.left).removeRecursively();
+        installAgain();
+        EXPECT_EQ(messages(), QStringList{"Program is installed!"});
+        EXPECT_FALSE(SetupFailed);
+        expectWholeInstallation();
+        EXPECT_EQ(starts.size(), 1u);
     }
     // What stood in the way keeps its mode.
     QDir(target).removeRecursively();
+    {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        reg.DeleteKey(ProductKey);
+    }
     QDir().mkpath(target + "/readme.txt/notes");
     ASSERT_TRUE(FileSetMode(target + "/readme.txt", 0700));
     installAgain();
     EXPECT_EQ(modeOf(target + "/readme.txt"), 0700);
+}
+
+// An installer that dies after any step (a crash, a kill, a power cut) leaves what a
+// later run completes: the next run installs whole, or finds the installation whole.
+TEST_F(InstallRunTest, AnInstallStoppedAfterAnyStepIsCompletedByTheNextRun)
+{
+    for (int stop = 1;; ++stop) {
+        SCOPED_TRACE(stop);
+        for (const QString& made : {target, linkDir, root.filePath("config")})
+            QDir(made).removeRecursively();
+        {
+            TRegistry reg;
+            reg.SetRootKey(HKEY_LOCAL_MACHINE);
+            reg.DeleteKey(ProductKey);
+            reg.DeleteKey("\\" + QString(UninstallKey));
+        }
+        resetWizard();
+        ProgramEnding = false;
+        // A child runs the install and dies after its stop-th replaced file.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int renames = 0;
+            SetFileStepHookForTest([&](const char* step, const QString&) {
+                if (std::strcmp(step, "rename") == 0 && ++renames == stop)
+                    ::_exit(9);
+            });
+            Form1->Show();
+            Form1->Button1->Click();
+            Form1->Button1->Click();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const bool finished = WEXITSTATUS(status) == 0;
+
+        // The next run, in this process.
+        ClearRecordedMessages();
+        starts.clear();
+        ProgramEnding = false;
+        SetupFailed = false;
+        Form1->Show();
+        if (product("Directory") == "<none>") {
+            Form1->Button1->Click();
+            Form1->Button1->Click();
+            EXPECT_EQ(messages(), QStringList{"Program is installed!"});
+        } else {
+            // Only a whole installation is recorded.
+            EXPECT_TRUE(messages().value(0).startsWith("Installed version is higher than this version"));
+        }
+        expectWholeInstallation();
+        if (finished) {
+            // Every step had its stop: six copies, three shortcuts, the store and the log-on entry.
+            EXPECT_GE(stop, 15);
+            break;
+        }
+        ASSERT_LT(stop, 100);
+    }
 }

@@ -81,6 +81,7 @@ protected:
         SetMessageHandler([](const MessageCall&) { return IDOK; });
         SetShellExecuteRecorder([this](const ShellCall& c) { starts.push_back(c); });
         ProgramEnding = false;
+        SetupFailed = false;
         Application->CreateForm(Form1);
         Application->CreateForm(Dirbox);
         Application->CreateForm(nytdirform);

@@ -143,3 +143,32 @@ TEST_F(SetupTest, UpdateWhoseCopyFailsIsReportedAndCanBeRetried)
         EXPECT_EQ(ReadBytes(PathJoin(installed, name)), distContent(name)) << name;
     EXPECT_EQ(shortcuts.back().Kind, ShortcutTarget::Document);
 }
+
+// A version the store refuses is reported: the update is not done, and is offered again.
+TEST_F(SetupTest, UpdateWhoseVersionCannotBeWrittenIsReportedAndCanBeRetried)
+{
+    installedCopy("100");
+    Form1->Show();
+    // The store turns read-only after the copies: only the version write meets it.
+    SetShortcutHookForTest([this](const TShortcutRequest& r) {
+        shortcuts.push_back(r);
+        if (r.LinkPath.endsWith("readme.desktop"))
+            QFile::setPermissions(RegistryFile(HKEY_LOCAL_MACHINE), QFile::ReadOwner | QFile::ReadGroup);
+        return true;
+    });
+    ClearRecordedMessages();
+    Form1->Button4->Click();
+    QFile::setPermissions(RegistryFile(HKEY_LOCAL_MACHINE), QFile::ReadOwner | QFile::WriteOwner);
+    recordShortcuts();
+    EXPECT_EQ(messages(), QStringList{"Error 20E"});
+    EXPECT_FALSE(ProgramEnding);
+    EXPECT_TRUE(SetupFailed);
+    EXPECT_TRUE(Form1->Button4->Visible());
+    EXPECT_EQ(product("Version"), "100");
+
+    ClearRecordedMessages();
+    Form1->Button4->Click();
+    EXPECT_EQ(messages(), QStringList{"Quorvel updated to version 1.2"});
+    EXPECT_FALSE(SetupFailed);
+    EXPECT_EQ(product("Version"), "121");
+}

@@ -5,6 +5,9 @@
 #include "platform/core/shell.h"
 #include "platform/widgets/dialogs.h"
 
+#include <QRegularExpression>
+
+#include <functional>
 #include <vector>
 
 namespace {
@@ -94,6 +97,46 @@ TEST_F(ExportTest, CalendarPageReplacesTheWeekPageAndCarriesVisibleHolidays)
     ASSERT_EQ(shellCalls.size(), 2u);
     EXPECT_EQ(shellCalls[1].file, QStringLiteral("Team.html"));
     EXPECT_EQ(shellCalls[1].directory, userFolder);
+}
+
+// The page declares no charset: outside ASCII every character is a numeric reference,
+// so a browser that guesses the encoding still shows the school's and the lessons' names.
+TEST_F(ExportTest, PagesHoldOnlyAsciiAndDecodeToTheShownText)
+{
+    WriteTeam();
+    TStringList card(QStringList{"\u00C6r\u00F8 & co", "road", "1234", "town", "\u00A7 5", "\U0001F4DE 6"});
+    card.SaveToFile(userFolder + QStringLiteral("skol.dfd"));
+    Open(2026, 3, 11);
+    form->HolidayLabels[2]->SetCaption(QStringLiteral("P\u00E5ske"));
+    form->HolidayLabels[2]->SetVisible(true);
+    // The page text a browser shows: references decoded, whatever the file's encoding is taken to be.
+    const auto shown = [](const QByteArray& bytes) {
+        QString text = QString::fromLatin1(bytes);
+        static const QRegularExpression ref(QStringLiteral("&#([0-9]+);"));
+        for (QRegularExpressionMatch m = ref.match(text); m.hasMatch(); m = ref.match(text, m.capturedStart())) {
+            const char32_t c = m.captured(1).toUInt();
+            text.replace(m.capturedStart(), m.capturedLength(), QString::fromUcs4(&c, 1));
+        }
+        return text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    };
+    const struct {
+        std::function<void()> click;
+        int lines;
+        QString text;
+    } cases[] = {
+        {[&] { form->Timetable->Click(); }, 103, QStringLiteral("\u00C6r\u00F8 & co \u00A7 5 \U0001F4DE 6<BR>")},
+        {[&] { form->Calendar1->Click(); }, 342, QStringLiteral("P\u00E5ske")},
+    };
+    for (const auto& c : cases) {
+        Application->CallHandler(c.click);
+        QFile page(PagePath());
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QByteArray bytes = page.readAll();
+        for (const char b : bytes)
+            ASSERT_LT(static_cast<unsigned char>(b), 128u) << bytes.indexOf(b);
+        EXPECT_EQ(Lines(PagePath()).size(), c.lines);
+        EXPECT_TRUE(shown(bytes).contains(c.text)) << shown(bytes).toStdString();
+    }
 }
 
 TEST_F(ExportTest, WithoutATimetableBothExportsAskForSaveAs)

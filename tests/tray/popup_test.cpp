@@ -305,10 +305,41 @@ TEST_F(TrayTest, SlidesUpInStepsThenTakesFocusAndHidesAfterLosingIt)
     EXPECT_FALSE(Form1->Timer1->Enabled());
 }
 
+// The popup lists only what the timetable program opens: a name with a character no
+// timetable name holds is passed over and takes no place of the five.
+TEST_F(TrayTest, ListsOnlyNamesTheTimetableProgramOpens)
+{
+    const struct {
+        QString name;
+        bool listed;
+    } cases[] = {
+        {"Q \"x\"", false}, {"B \\z", false}, {"a:b", false}, {"p|q", false}, {"l<t", false},
+        {"g>t", false},     {"s?", false},    {"s*", false},   {"c\x01" "d", false},
+        {"O'Neil", true},   {"\u00C6r\u00F8 & co", true}, {"x  y", true}, {"$HOME", true}, {"50% done", true},
+        {"-style", true},
+    };
+    QStringList fit;
+    for (const auto& c : cases) {
+        write(c.name + ".dfd");
+        if (c.listed)
+            fit << c.name;
+    }
+    QStringList order;
+    QDirIterator it(dir.path(), QDir::Files);
+    while (it.hasNext()) {
+        it.next();
+        if (fit.contains(it.fileName().chopped(4)))
+            order << " " + it.fileName().chopped(4) + " ";
+    }
+    open();
+    EXPECT_EQ(TimetableCount, 5);
+    EXPECT_EQ(visibleCaptions(), order.mid(0, 5));
+}
+
 TEST_F(TrayTest, ClicksGoThroughTheShell)
 {
     write("plandor", "#!/bin/sh\nexit 0\n", true);
-    write("Team  \"Blue\" \\.dfd");
+    write("Team  'Blue' $x.dfd");
     write("Anna.dfd");
     // A name that the toolkit would take as its own option reaches plandor all the same.
     write("-style.dfd");

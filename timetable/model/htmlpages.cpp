@@ -143,14 +143,20 @@ QString EscapeHtml(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    // Everything outside ASCII goes in as a numeric reference: the page declares no
+    // charset, and a browser guessing a local file's encoding then still shows the text.
+    for (const uint c : text.toUcs4()) {
+        switch (c) {
         case '&': out += QStringLiteral("&amp;"); break;
         case '<': out += QStringLiteral("&lt;"); break;
         case '>': out += QStringLiteral("&gt;"); break;
         case '"': out += QStringLiteral("&quot;"); break;
         case '\'': out += QStringLiteral("&#39;"); break;
-        default: out += c;
+        default:
+            if (c < 128)
+                out += QChar(char16_t(c));
+            else
+                out += QStringLiteral("&#") + QString::number(c) + QLatin1Char(';');
         }
     }
     return out;

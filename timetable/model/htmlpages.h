@@ -13,7 +13,8 @@ namespace htmlpages {
 // The lesson cells of the grid as shown: day d (Monday..Friday), row r from the top.
 using LessonCells = std::array<std::array<QString, 12>, 5>;
 
-// &, <, >, " and ' as character references; everything else unchanged.
+// &, <, >, " and ' as character references, every character outside ASCII as its
+// numeric reference (&#198;); ASCII otherwise unchanged.
 QString EscapeHtml(const QString& text);
 
 // The school line of the week page from the lines of the school card: its name and two

@@ -243,7 +243,8 @@ TEST_F(Cycle, AFailedCopyIsReportedAndNotRecorded)
     }
     EXPECT_FALSE(readText(store).contains("Quorvel", Qt::CaseInsensitive));
     EXPECT_FALSE(QFileInfo::exists(autostart));
-    QThread::msleep(500);
+    // The installer has ended, and it starts a program only as far as its exec: a tray
+    // reminder it started would be running now.
     EXPECT_TRUE(running(programDir + "/notivo").isEmpty());
     EXPECT_TRUE(session.trayIcon("notivo").isEmpty());
 }

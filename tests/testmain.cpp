@@ -1,3 +1,5 @@
+#include "childmode.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -11,6 +13,11 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("data")));
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (as the build does after each link) needs no application.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
     QApplication app(argc, argv);
+    if (const std::optional<int> child = RunChildWork())
+        return *child;
     return RUN_ALL_TESTS();
 }

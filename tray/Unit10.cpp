@@ -6,13 +6,13 @@
 #include "platform/core/sysutils.h"
 #include "platform/widgets/desktop.h"
 #include "timetable/model/usernames.h"
-#include "tray/notivomain.h"
 
 #include <algorithm>
 #include <iterator>
 #include <vector>
 
 TForm10* Form10 = nullptr;
+TPopupHost* PopupHost = nullptr;
 
 #ifdef _WIN32
 const char* const PlandorProgram = "plandor.exe";
@@ -197,7 +197,7 @@ void TForm10::Timer1Timer(TObject*)
     }
     Timer1->SetEnabled(false);
     SetFocus();
-    Form1->Timer1->SetEnabled(true);
+    PopupHost->PopupSlidUp();
 }
 
 void TForm10::LabelMouseMove(TObject* Sender, TShiftState, int, int)
@@ -251,7 +251,7 @@ void TForm10::HomeworkLabelClick(TObject* Sender)
 
 void TForm10::CloseLabelClick(TObject*)
 {
-    Form1->RemoveTrayIconAndQuit();
+    PopupHost->RemoveTrayIconAndQuit();
 }
 
 void TForm10::FindProgramFolder()
@@ -334,10 +334,10 @@ bool TForm10::AnyFileMatches(const QString& Path)
 void TForm10::OpenWithShell(const QString& File, const QString& Folder, const QString& Parameters)
 {
     // Texts of any length are handed over whole.
-    ShellExecute(Form1, QString(), File, Parameters, Folder, SW_SHOW);
+    ShellExecute(PopupHost ? PopupHost->ShellOwner() : nullptr, QString(), File, Parameters, Folder, SW_SHOW);
 }
 
 void TForm10::OpenDocumentWithShell(const QString& File, const QString& Folder)
 {
-    ShellOpenDocument(Form1, File, Folder, SW_SHOW);
+    ShellOpenDocument(PopupHost ? PopupHost->ShellOwner() : nullptr, File, Folder, SW_SHOW);
 }

@@ -8,6 +8,22 @@
 
 #include <QString>
 
+// The hidden form that opens the popup: the popup hands the watch for its loss of
+// activation back to it once it has slid up, ends the program through it, and starts
+// programs with it as the owner.
+class TPopupHost {
+public:
+    virtual void PopupSlidUp() = 0;
+    virtual void RemoveTrayIconAndQuit() = 0;
+    virtual TComponent* ShellOwner() = 0;
+
+protected:
+    ~TPopupHost() = default;
+};
+
+// Set by the hidden form while it exists.
+extern TPopupHost* PopupHost;
+
 class TForm10 : public TForm {
 public:
     explicit TForm10(TComponent* Owner);

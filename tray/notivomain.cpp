@@ -1,7 +1,6 @@
 #include "tray/notivomain.h"
 
 #include "platform/widgets/desktop.h"
-#include "tray/Unit10.h"
 
 TForm1* Form1 = nullptr;
 bool PopupOpen = false;
@@ -79,11 +78,14 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner)
     TrayIcon = std::make_unique<TIcon>();
     PopupOpen = false;
     FirstTick = true;
+    PopupHost = this;
 }
 
 TForm1::~TForm1()
 {
     BeginDestroy();
+    if (PopupHost == this)
+        PopupHost = nullptr;
     // An icon still shown goes with its owner.
     if (TrayIcon) {
         NOTIFYICONDATA d = IconData_;
@@ -146,6 +148,11 @@ void TForm1::Dispatch(TMessage& Message)
 {
     if (Message.Msg == WM_TRAYNOTIFY)
         TrayIconMessage(Message);
+}
+
+void TForm1::PopupSlidUp()
+{
+    Timer1->SetEnabled(true);
 }
 
 void TForm1::RemoveTrayIconAndQuit()

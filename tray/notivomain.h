@@ -5,6 +5,7 @@
 #include "platform/widgets/extctrls.h"
 #include "platform/widgets/forms.h"
 #include "platform/widgets/trayicon.h"
+#include "tray/Unit10.h"
 
 #include <QIcon>
 #include <memory>
@@ -25,7 +26,7 @@ constexpr const char* TrayTip = "School";
 
 using TIcon = QIcon;
 
-class TForm1 : public TForm {
+class TForm1 : public TForm, public TPopupHost {
 public:
     explicit TForm1(TComponent* Owner);
     ~TForm1() override;
@@ -39,7 +40,10 @@ public:
     // Tray messages go to TrayIconMessage; there are no others here.
     virtual void Dispatch(TMessage& Message);
     // Removes the icon and ends the program.
-    void RemoveTrayIconAndQuit();
+    void RemoveTrayIconAndQuit() override;
+    // The popup has slid up: the timer watches for its loss of activation.
+    void PopupSlidUp() override;
+    TComponent* ShellOwner() override { return this; }
 
     // The record the icon was added with (for tests and the removal).
     const NOTIFYICONDATA& IconData() const { return IconData_; }

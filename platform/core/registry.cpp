@@ -597,6 +597,21 @@ bool storeWritable(HKEY root)
     return folderWritable(RegistryFolder());
 }
 
+std::optional<int>& stuckTimeOverride()
+{
+    static std::optional<int> milliseconds;
+    return milliseconds;
+}
+
+} // namespace
+
+void SetRegistryLockStuckTimeForTest(std::optional<int> milliseconds)
+{
+    stuckTimeOverride() = milliseconds;
+}
+
+namespace {
+
 // The lock between programs writing one store: flock on a lock file beside it, tried
 // again every millisecond. A writer waits as long as the other keeps writing (the store
 // keeps changing); only a lock held that long without any write counts as stuck.
@@ -633,7 +648,7 @@ public:
             if (now != seen) {
                 seen = now;
                 idle.restart();
-            } else if (idle.elapsed() > kStuckMs) {
+            } else if (idle.elapsed() > stuckTimeOverride().value_or(kStuckMs)) {
                 break;
             }
         }

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class TStrings;
 
@@ -80,3 +81,7 @@ private:
 QString RegistryFolder();
 // The store file of a root key.
 QString RegistryFile(HKEY root);
+
+// Seam: how long a writer waits for the store's lock while the store does not change
+// before it counts the lock as stuck and gives up (10 s when not set).
+void SetRegistryLockStuckTimeForTest(std::optional<int> milliseconds);

@@ -120,17 +120,29 @@ TEST(Component, OwnerFreesWhatItOwnsAndEarlyFreeingLeavesTheOwner)
     delete form;  // frees the menu item; ASan reports any double free
 }
 
+// A component that counts how often it is freed.
+template <class T>
+struct Counted : T {
+    Counted(TComponent* owner, int& freed) : T(owner), freed_(freed) {}
+    ~Counted() override { ++freed_; }
+    int& freed_;
+};
+
 TEST(Component, FormFreesAControlOnAPanelCreatedAfterIt)
 {
+    int freed = 0;
     auto* form = new TForm(nullptr);
-    auto* label = new TLabel(form);
-    auto* panel = new TPanel(form);
+    auto* label = new Counted<TLabel>(form, freed);
+    auto* panel = new Counted<TPanel>(form, freed);
     panel->SetParent(form);
     label->SetParent(panel);
-    auto* item = new TMenuItem(form);
-    auto* sub = new TMenuItem(form);
+    auto* item = new Counted<TMenuItem>(form, freed);
+    auto* sub = new Counted<TMenuItem>(form, freed);
     item->Add(sub);
-    delete form;
+    EXPECT_EQ(form->ComponentCount(), 4);
+    EXPECT_EQ(panel->ControlCount(), 1);
+    delete form;  // ASan reports a second free
+    EXPECT_EQ(freed, 4);
 }
 
 TEST(KeyPreview, FormSeesKeysFirstAndAConsumedKeyGoesNoFurther)

@@ -1,3 +1,4 @@
+#include "childmode.h"
 #include "fileutil.h"
 #include "platform/core/classes.h"
 #include "platform/core/registry.h"
@@ -14,6 +15,10 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray readAll(const QString& path)
@@ -29,17 +34,23 @@ void writeAll(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// This test program run again as a child for one test, with one variable set.
-QProcess* startChild(const char* variable, const char* value, const char* test)
+// This test program run again as a child doing work, with one variable set.
+QProcess* startChild(const char* variable, const char* value, const char* work)
 {
     auto* p = new QProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(variable, value);
+    env.insert(ChildWorkVariable, work);
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::MergedChannels);
-    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+    p->start(QCoreApplication::applicationFilePath(), QStringList());
     return p;
 }
+
+// A writer of the busy test counts a lock as stuck after this long without a write, and
+// each keeps writing longer than that.
+constexpr int BusyStuckMs = 2000;
+constexpr int BusyWritingMs = 3000;
 
 class Registry : public ::testing::Test {
 protected:
@@ -371,44 +382,64 @@ TEST_F(Registry, AStringValueReadsBackWhole)
     }
 }
 
-// A child run of this test program: writes its values into the store named by the
+// A child of TwoWritersLoseNothing: writes its values into the store named by the
 // environment, then ends.
-TEST(RegistryChild, WritesItsValues)
+int writeValues()
 {
     const QString prefix = qEnvironmentVariable("QUORVEL_REG_CHILD");
-    if (prefix.isEmpty())
-        GTEST_SKIP() << "runs only as a child of TwoWritersLoseNothing";
-    for (int i = 0; i < 25; ++i) {
-        TRegistry reg;
-        reg.SetRootKey(HKEY_LOCAL_MACHINE);
-        ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\" + prefix, true));
-        reg.WriteString(QString::number(i), prefix);
+    try {
+        for (int i = 0; i < 25; ++i) {
+            TRegistry reg;
+            reg.SetRootKey(HKEY_LOCAL_MACHINE);
+            if (!reg.OpenKey("\\SOFTWARE\\" + prefix, true)) {
+                std::fprintf(stderr, "cannot open the key of %s\n", qPrintable(prefix));
+                return 1;
+            }
+            reg.WriteString(QString::number(i), prefix);
+        }
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
+        return 1;
     }
+    return 0;
 }
+const bool writeValuesRegistered = RegisterChildWork("RegistryWritesItsValues", &writeValues);
 
-// A child that keeps the store busy: writes its own value as fast as it can for a while.
-TEST(RegistryChild, KeepsWriting)
+// A child of AWriterWaitsWhileTheOtherKeepsWriting that keeps the store busy: writes its
+// own value as fast as it can for a while.
+int keepWriting()
 {
+    SetRegistryLockStuckTimeForTest(BusyStuckMs);
     const QString name = qEnvironmentVariable("QUORVEL_REG_BUSY");
-    if (name.isEmpty())
-        GTEST_SKIP() << "runs only as a child of AWriterWaitsWhileTheOtherKeepsWriting";
     QElapsedTimer timer;
     timer.start();
     int i = 0;
-    TRegistry reg;
-    reg.SetRootKey(HKEY_LOCAL_MACHINE);
-    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Busy", true));
-    while (timer.elapsed() < 11000)
-        ASSERT_NO_THROW(reg.WriteString(name, QString::number(++i))) << "write " << i;
-    ASSERT_NO_THROW(reg.WriteString(name, "done"));
+    try {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (!reg.OpenKey("\\SOFTWARE\\Busy", true)) {
+            std::fprintf(stderr, "cannot open the key\n");
+            return 1;
+        }
+        while (timer.elapsed() < BusyWritingMs) {
+            ++i;
+            reg.WriteString(name, QString::number(i));
+        }
+        reg.WriteString(name, "done");
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "write %d: %s\n", i, qPrintable(e.Message()));
+        return 1;
+    }
+    return 0;
 }
+const bool keepWritingRegistered = RegisterChildWork("RegistryKeepsWriting", &keepWriting);
 
 TEST_F(Registry, AWriterWaitsWhileTheOtherKeepsWriting)
 {
     // Each keeps writing longer than a writer would wait for a lock that nobody uses.
     QList<QProcess*> children;
     for (const char* name : {"first", "second"})
-        children.append(startChild("QUORVEL_REG_BUSY", name, "RegistryChild.KeepsWriting"));
+        children.append(startChild("QUORVEL_REG_BUSY", name, "RegistryKeepsWriting"));
     for (QProcess* p : children) {
         ASSERT_TRUE(p->waitForFinished(120000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
@@ -419,6 +450,28 @@ TEST_F(Registry, AWriterWaitsWhileTheOtherKeepsWriting)
     ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Busy", false));
     EXPECT_EQ(reg.ReadString("first"), "done");
     EXPECT_EQ(reg.ReadString("second"), "done");
+}
+
+TEST_F(Registry, AWriterGivesUpOnALockHeldWithoutWrites)
+{
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Quorvel", true));
+    reg.WriteString("Before", "1");
+    const QByteArray lock = QFile::encodeName(RegistryFile(HKEY_LOCAL_MACHINE) + ".lock");
+    const int fd = ::open(lock.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    SetRegistryLockStuckTimeForTest(300);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(reg.WriteString("After", "2"), ERegistryException);
+    EXPECT_GE(timer.elapsed(), 300);
+    SetRegistryLockStuckTimeForTest(std::nullopt);
+    ::close(fd);
+    reg.WriteString("After", "2");
+    EXPECT_EQ(reg.ReadString("Before"), "1");
+    EXPECT_EQ(reg.ReadString("After"), "2");
 }
 
 TEST_F(Registry, TwoWritersLoseNothing)
@@ -437,7 +490,7 @@ TEST_F(Registry, TwoWritersLoseNothing)
 
     QList<QProcess*> children;
     for (const char* name : {"P1", "P2"})
-        children.append(startChild("QUORVEL_REG_CHILD", name, "RegistryChild.WritesItsValues"));
+        children.append(startChild("QUORVEL_REG_CHILD", name, "RegistryWritesItsValues"));
     for (int i = 0; i < 25; ++i)
         a.WriteString("main" + QString::number(i), "x");
     for (QProcess* p : children) {

@@ -268,7 +268,8 @@ TEST_F(Cycle, AFailedCopyIsReportedAndNotRecorded)
     // Nothing it made is left: no menu entries, no copied files.
     EXPECT_FALSE(QFileInfo::exists(linkDir));
     EXPECT_EQ(QDir(programDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"plandor"});
-    QThread::msleep(500);
+    // The installer has ended, and it starts a program only as far as its exec: a tray
+    // reminder it started would be running now.
     EXPECT_TRUE(running(programDir + "/notivo").isEmpty());
     EXPECT_TRUE(session.trayIcon("notivo").isEmpty());
 }

@@ -114,11 +114,15 @@ TEST_F(LogOffTest, NotesTypedJustBeforeAreOnDisk)
     session.xdotool({"mousemove", "--window", window, QString::number(memo.x()), QString::number(memo.y()),
                      "click", "1"});
     session.xdotool({"type", "--delay", "1", "Pack the atlas"});
-    EndSession();
+    // Every change of the notes is saved at once: the file shows the typed text has
+    // reached the program, and the log-off must leave it whole.
     const QDate today = QDate::currentDate();
     const int week = dates::WeekNumber(today.year(), today.month(), today.day(), false);
-    EXPECT_EQ(readText(folder + "Pupil/" + weeknotes::NotesFileName(today.year(), week)).toStdString(),
-              "Pack the atlas\r\n");
+    const QString notes = folder + "Pupil/" + weeknotes::NotesFileName(today.year(), week);
+    ASSERT_TRUE(waitFor([&] { return readText(notes) == "Pack the atlas\r\n"; }, 30000))
+        << readText(notes).toStdString();
+    EndSession();
+    EXPECT_EQ(readText(notes).toStdString(), "Pack the atlas\r\n");
 }
 
 }  // namespace

@@ -46,24 +46,24 @@ void TraceMainFormEvents()
         }
         note("FormShow");
     };
-    // With QUORVEL_TRACE_KEYS set as well, every key the window handles is noted with the
-    // date it shows after it: one line a step, also for a step that fails.
+    // With QUORVEL_TRACE_KEYS set as well, every key the window handles, and every one whose
+    // handler fails, is noted with the date it shows after it: one line a step.
     TKeyEvent down = Form1->OnKeyDown;
     if (qEnvironmentVariableIsSet("QUORVEL_TRACE_KEYS")) {
         Form1->OnKeyDown = [down, note](TObject* s, WORD& k, TShiftState shift) {
             const bool pressed = k != 0;
-            auto step = [&] {
+            auto step = [&](bool raised) {
                 const TShownDate& d = Form1->ShownDate;
-                if (pressed && k == 0)
+                if (pressed && (raised || k == 0))
                     note("KeyDown " + QDate(d.Year, d.Month, d.Day).toString(Qt::ISODate).toLatin1());
             };
             try {
                 down(s, k, shift);
             } catch (...) {
-                step();
+                step(true);
                 throw;
             }
-            step();
+            step(false);
         };
     }
     TCloseQueryEvent query = Form1->OnCloseQuery;

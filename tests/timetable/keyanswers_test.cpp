@@ -2,13 +2,8 @@
 // a message box goes to the box alone, and one step key does one step, whatever it shows.
 // Each case also checks that nothing was written that the pupil did not confirm.
 #include "fileutil.h"
+#include "pupil_fixture.h"
 #include "xsession.h"
-
-#include "platform/core/classes.h"
-#include "platform/core/seams.h"
-#include "timetable/hovedform.h"
-#include "timetable/model/dates.h"
-#include "timetable/model/document.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,20 +12,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <functional>
+
 
 namespace {
-
-// The middle of the Monday's top lesson cell of the main window on a screen of that size,
-// in the window's coordinates.
-QPoint FirstLessonPoint(int screenWidth, int screenHeight)
-{
-    SeamGuard guard;
-    SetScreenSizeOverride(std::make_pair(screenWidth, screenHeight));
-    std::unique_ptr<TForm1> window(new TForm1(nullptr));
-    QWidget* cell = window->LessonPanels[0][0]->Widget();
-    return cell->mapTo(window->Widget(), cell->rect().center());
-}
 
 // The program with the timetable "Pupil" (a lesson in every cell, one period from 2004 on),
 // its start and its handled keys traced, and Monday's top lesson selected.
@@ -43,21 +28,7 @@ protected:
         ASSERT_TRUE(root.isValid());
         folder = root.path() + "/program/";
         ASSERT_TRUE(copyFolderFiles(QUORVEL_PROGRAM_DIR, folder));
-        document::skemadag days[document::DayCount];
-        document::ClearDayRecords(days);
-        for (auto& day : days) {
-            day.start = 800;
-            for (int j = 0; j < document::SlotCount; ++j) {
-                day.subject[j] = QString("Maths%1").arg(j);
-                day.room[j] = "12";
-                day.teacher[j] = "Hansen";
-            }
-        }
-        TStringList lines;
-        document::TimetableToLines(days, "7b", lines);
-        lines.SaveToFile(folder + "Pupil.dfd");
-        ASSERT_TRUE(QDir().mkpath(folder + "Pupil"));
-        TStringList(QStringList{"12668"}).SaveToFile(folder + "Pupil/fratil.dfd");
+        ASSERT_TRUE(WritePupilTimetable(folder, 12668, [](int j) { return QString("Maths%1").arg(j); }));
 
         ASSERT_TRUE(session.start());
         QProcessEnvironment env = session.env();
@@ -147,7 +118,11 @@ const char* const Answers[] = {"Return", "space", "Escape", "click"};
 // written; its Cancel then changes nothing. Its OK afterwards takes the field as it is.
 TEST_F(KeyAnswersTest, ARefusedCharacterIsAnsweredInTheBoxAlone)
 {
-    const QPoint cell = FirstLessonPoint(800, 600);
+    // The middle of Monday's top lesson cell.
+    const QPoint cell = MainWindowPoint(800, 600, [](TForm1* w) {
+        QWidget* c = w->LessonPanels[0][0]->Widget();
+        return c->mapTo(w->Widget(), c->rect().center());
+    });
     const QMap<QString, QByteArray> before = files();
 
     // The lesson dialog's subject, with a room typed first.
@@ -163,17 +138,6 @@ TEST_F(KeyAnswersTest, ARefusedCharacterIsAnsweredInTheBoxAlone)
         session.xdotool({"type", "--delay", "20", "/"});
         return dialog;
     };
-    for (const char* answer : Answers) {
-        SCOPED_TRACE(std::string("lesson dialog, ") + answer);
-        ASSERT_FALSE(openLesson().isEmpty());
-        EXPECT_TRUE(answerBox("plandor", answer));
-        EXPECT_TRUE(noBoxFollows("plandor"));
-        EXPECT_EQ(windowsNamed(lesson).size(), 1);
-        EXPECT_EQ(files(), before);
-        session.key(windowsNamed(lesson).value(0), "Escape");
-        EXPECT_TRUE(waitFor([&] { return windowsNamed(lesson).isEmpty(); }, 10000));
-        EXPECT_EQ(files(), before);
-    }
 
     // The new-timetable dialog's user name.
     const QString create = "Create new user";
@@ -185,16 +149,23 @@ TEST_F(KeyAnswersTest, ARefusedCharacterIsAnsweredInTheBoxAlone)
         session.xdotool({"type", "--delay", "20", "Kim/"});
         return dialog;
     };
-    for (const char* answer : Answers) {
-        SCOPED_TRACE(std::string("new timetable, ") + answer);
-        ASSERT_FALSE(openNew().isEmpty());
-        EXPECT_TRUE(answerBox("Information", answer));
-        EXPECT_TRUE(noBoxFollows("Information"));
-        EXPECT_EQ(windowsNamed(create).size(), 1);
-        EXPECT_EQ(files(), before);
-        session.key(windowsNamed(create).value(0), "Escape");
-        EXPECT_TRUE(waitFor([&] { return windowsNamed(create).isEmpty(); }, 10000));
-        EXPECT_EQ(files(), before);
+    const struct {
+        QString title;
+        QString box;
+        std::function<QString()> open;
+    } dialogs[] = {{lesson, "plandor", openLesson}, {create, "Information", openNew}};
+    for (const auto& d : dialogs) {
+        for (const char* answer : Answers) {
+            SCOPED_TRACE((d.title + ", " + answer).toStdString());
+            ASSERT_FALSE(d.open().isEmpty());
+            EXPECT_TRUE(answerBox(d.box, answer));
+            EXPECT_TRUE(noBoxFollows(d.box));
+            EXPECT_EQ(windowsNamed(d.title).size(), 1);
+            EXPECT_EQ(files(), before);
+            session.key(windowsNamed(d.title).value(0), "Escape");
+            EXPECT_TRUE(waitFor([&] { return windowsNamed(d.title).isEmpty(); }, 10000));
+            EXPECT_EQ(files(), before);
+        }
     }
 
     // Confirmed after the box, each dialog takes its field without the refused character.

@@ -534,11 +534,11 @@ void TForm1::StepLessonCell(int rows)
 void TForm1::FormKeyDown(TObject* /*Sender*/, WORD& Key, TShiftState Shift)
 {
     const WORD key = Key;
-    bool handled = false;
     auto run = [&](auto action) {
+        // Consumed before the step runs: a step that fails has still been this key's one step.
+        Key = 0;
         SetActiveControl(Panel1);
         action();
-        handled = true;
     };
     // Ctrl goes back, Alt forward; with both held the back step runs first.
     if (Shift.Contains(ssCtrl)) {
@@ -562,6 +562,4 @@ void TForm1::FormKeyDown(TObject* /*Sender*/, WORD& Key, TShiftState Shift)
         default: break;
         }
     }
-    if (handled)
-        Key = 0;
 }

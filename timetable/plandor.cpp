@@ -16,6 +16,7 @@
 #include "timetable/rettime.h"
 #include "timetable/spoergeform.h"
 
+#include <QDate>
 #include <QFile>
 #include <exception>
 
@@ -28,10 +29,10 @@ void TraceMainFormEvents()
     const QString trace = qEnvironmentVariable("QUORVEL_TRACE_FORMS");
     if (trace.isEmpty())
         return;
-    auto note = [trace](const char* event) {
+    auto note = [trace](const QByteArray& event) {
         QFile f(trace);
         if (f.open(QIODevice::WriteOnly | QIODevice::Append))
-            f.write(QByteArray(event) + '\n');
+            f.write(event + '\n');
     };
     // A start that stops on a damaged timetable is noted too, with the layout still frozen
     // when it is.
@@ -45,6 +46,26 @@ void TraceMainFormEvents()
         }
         note("FormShow");
     };
+    // With QUORVEL_TRACE_KEYS set as well, every key the window handles, and every one whose
+    // handler fails, is noted with the date it shows after it: one line a step.
+    TKeyEvent down = Form1->OnKeyDown;
+    if (qEnvironmentVariableIsSet("QUORVEL_TRACE_KEYS")) {
+        Form1->OnKeyDown = [down, note](TObject* s, WORD& k, TShiftState shift) {
+            const bool pressed = k != 0;
+            auto step = [&](bool raised) {
+                const TShownDate& d = Form1->ShownDate;
+                if (pressed && (raised || k == 0))
+                    note("KeyDown " + QDate(d.Year, d.Month, d.Day).toString(Qt::ISODate).toLatin1());
+            };
+            try {
+                down(s, k, shift);
+            } catch (...) {
+                step(true);
+                throw;
+            }
+            step(false);
+        };
+    }
     TCloseQueryEvent query = Form1->OnCloseQuery;
     Form1->OnCloseQuery = [query, note](TObject* s, bool& c) {
         note("FormCloseQuery");

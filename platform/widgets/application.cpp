@@ -326,10 +326,12 @@ bool TApplication::closeMainForm(TForm* form, TCloseAction& action, bool mustClo
 TApplication::PumpScope::PumpScope()
 {
     ++Application->pumpDepth_;
+    EventHub::enterNestedLoop();
 }
 
 TApplication::PumpScope::~PumpScope()
 {
+    EventHub::leaveNestedLoop();
     --Application->pumpDepth_;
     Application->leftHandlerOrPump();
 }

@@ -28,17 +28,40 @@
 #include <QStringList>
 #include <QToolTip>
 #include <QWidget>
+#include <functional>
+#include <map>
+#include <vector>
 
 // One application-wide event filter turns Qt's events into the controls' events.
 class EventHub : public QObject {
 public:
     static void ensure()
     {
-        static QPointer<EventHub> hub;
+        QPointer<EventHub>& hub = instance();
         if (!hub && qApp) {
             hub = new EventHub(qApp);
             qApp->installEventFilter(hub);
             QApplication::setQuitOnLastWindowClosed(false);
+        }
+    }
+
+    // A nested message loop (a modal form, a message box, a file dialog, ProcessMessages)
+    // begins: the key being handled outside stays the outer loop's, whatever the nested
+    // loop sees, and comes back as it was when the loop ends.
+    static void enterNestedLoop()
+    {
+        if (EventHub* hub = instance()) {
+            hub->outerKeys_.push_back({hub->pending_, hub->lastKey_});
+            hub->pending_ = Pending{};
+            hub->lastKey_ = Seen{};
+        }
+    }
+    static void leaveNestedLoop()
+    {
+        if (EventHub* hub = instance(); hub && !hub->outerKeys_.empty()) {
+            hub->pending_ = hub->outerKeys_.back().pending;
+            hub->lastKey_ = hub->outerKeys_.back().last;
+            hub->outerKeys_.pop_back();
         }
     }
 
@@ -92,6 +115,12 @@ public:
 private:
     explicit EventHub(QObject* parent) : QObject(parent) {}
 
+    static QPointer<EventHub>& instance()
+    {
+        static QPointer<EventHub> hub;
+        return hub;
+    }
+
     static TForm* formOfWindow(QObject* obj)
     {
         for (TForm* f : allForms())
@@ -125,6 +154,22 @@ private:
         return false;
     }
 
+    // Runs a key handler; true when it raised. A key whose handler raised was handled: it
+    // goes no further, so one press does one step whatever the step shows.
+    static bool raisedIn(const std::function<void()>& handler)
+    {
+        bool raised = false;
+        Application->CallHandler([&] {
+            try {
+                handler();
+            } catch (...) {
+                raised = true;
+                throw;
+            }
+        });
+        return raised;
+    }
+
     // The form's preview, then the focused control's own handler; true when consumed.
     static bool keyDownHandlers(TForm* form, TWinControl* target, WORD vk, TShiftState shift,
                                 bool up)
@@ -135,8 +180,7 @@ private:
             const TKeyEvent& h = up ? form->OnKeyUp : form->OnKeyDown;
             if (h) {
                 TKeyEvent handler = h;
-                Application->CallHandler([&] { handler(form, key, shift); });
-                if (key == 0)
+                if (raisedIn([&] { handler(form, key, shift); }) || key == 0)
                     return true;
             }
         }
@@ -145,8 +189,7 @@ private:
         const TKeyEvent& own = up ? target->OnKeyUp : target->OnKeyDown;
         if (own) {
             TKeyEvent handler = own;
-            Application->CallHandler([&] { handler(target, key, shift); });
-            if (key == 0)
+            if (raisedIn([&] { handler(target, key, shift); }) || key == 0)
                 return true;
         }
         return false;
@@ -157,19 +200,59 @@ private:
         QPointer<QWidget> alive = target->Widget();
         if (form->KeyPreview() && target != form && form->OnKeyPress) {
             TKeyPressEvent handler = form->OnKeyPress;
-            Application->CallHandler([&] { handler(form, ch); });
-            if (ch.isNull())
+            if (raisedIn([&] { handler(form, ch); }) || ch.isNull())
                 return true;
         }
         if (!alive || !AcceptsEvents(target))
             return true;
         if (target->OnKeyPress) {
             TKeyPressEvent handler = target->OnKeyPress;
-            Application->CallHandler([&] { handler(target, ch); });
-            if (ch.isNull())
+            if (raisedIn([&] { handler(target, ch); }) || ch.isNull())
                 return true;
         }
         return false;
+    }
+
+    // The window a key's receiver lies in; a popup (a menu, a list dropping down) lies in
+    // the window it drops from.
+    static QWidget* keyWindow(QWidget* w)
+    {
+        QWidget* window = w->window();
+        while (window->windowType() == Qt::Popup && window->parentWidget())
+            window = window->parentWidget()->window();
+        return window;
+    }
+
+    // The control a key's receiver belongs to. A window that no form made (a message box,
+    // a file dialog) keeps its keys to itself, even when it stands over a form.
+    static TControl* keyControl(QObject* obj)
+    {
+        TControl* c = ControlOfWidget(obj);
+        auto* w = qobject_cast<QWidget*>(obj);
+        if (!c || !w || !c->Widget())
+            return c;
+        return keyWindow(c->Widget()) == keyWindow(w) ? c : nullptr;
+    }
+
+    // A key press, its character and its release belong to the window that had the focus
+    // at the press: false for a release, or a repeat, that reaches another window (a box
+    // that the press opened or closed, the window beneath it), or one whose press this
+    // program never saw.
+    bool belongsHere(QWidget* receiver, QKeyEvent* ke)
+    {
+        const quint64 id = ke->nativeScanCode() != 0 ? (quint64(1) << 32) | ke->nativeScanCode()
+                                                      : quint64(uint(ke->key()));
+        QWidget* window = keyWindow(receiver);
+        const bool press = ke->type() != QEvent::KeyRelease;
+        if (press && !ke->isAutoRepeat()) {
+            held_[id] = window;
+            return true;
+        }
+        auto it = held_.find(id);
+        const bool here = it != held_.end() && it->second && it->second == window;
+        if (!press && !ke->isAutoRepeat() && it != held_.end())
+            held_.erase(it);
+        return here;
     }
 
     bool key(QObject* obj, QKeyEvent* ke)
@@ -177,7 +260,11 @@ private:
         if (propagatedCopy(lastKey_, obj, ke->type(), ke->key(), int(ke->modifiers()),
                            ke->timestamp()))
             return false;
-        TWinControl* target = winControlOf(ControlOfWidget(obj));
+        if (auto* w = qobject_cast<QWidget*>(obj); w && !belongsHere(w, ke)) {
+            ke->accept();
+            return true;
+        }
+        TWinControl* target = winControlOf(keyControl(obj));
         if (!target || !AcceptsEvents(target))
             return false;
         TForm* form = target->ParentForm();
@@ -395,6 +482,12 @@ private:
     };
     Pending pending_;
     Seen lastKey_;
+    struct KeyState {
+        Pending pending;
+        Seen last;
+    };
+    std::vector<KeyState> outerKeys_;                 // of the loops outside the running one
+    std::map<quint64, QPointer<QWidget>> held_;       // keys down, with the window of their press
     Seen lastMouse_;
     QPointer<QWidget> pressed_;
     bool doubled_ = false;

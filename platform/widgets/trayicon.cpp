@@ -7,7 +7,9 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QSystemTrayIcon>
 #include <map>
@@ -55,8 +57,8 @@ void deliver(const TrayKey& key, unsigned mouseMessage)
     callback(d.uCallbackMessage, mouseMessage);
 }
 
-// Delivers the right button's callback at its release: Qt reports the context request
-// at the press on X11.
+// Delivers the right button's callback at its release over the icon: Qt reports the
+// context request at the press on X11. A press that is released elsewhere gives none.
 class RightReleaseWatcher : public QObject {
 public:
     explicit RightReleaseWatcher(const TrayKey& key) : QObject(qApp), key_(key) { qApp->installEventFilter(this); }
@@ -68,12 +70,19 @@ public:
             fired_ = true;
             qApp->removeEventFilter(this);
             deleteLater();
-            deliver(key_, WM_RBUTTONUP);
+            if (overIcon(static_cast<QMouseEvent*>(event)->globalPosition().toPoint()))
+                deliver(key_, WM_RBUTTONUP);
         }
         return false;
     }
 
 private:
+    bool overIcon(const QPoint& global) const
+    {
+        auto it = trayIcons().find(key_);
+        return it != trayIcons().end() && it->second.icon && it->second.icon->geometry().contains(global);
+    }
+
     TrayKey key_;
     bool fired_ = false;
 };

@@ -2,13 +2,10 @@
 // busy: a dialog open, a burst of navigation keys, notes typed just before. Each time it
 // exits with 0, without a sanitizer report, and its files are whole.
 #include "fileutil.h"
+#include "pupil_fixture.h"
 #include "xsession.h"
 
-#include "platform/core/classes.h"
-#include "platform/core/seams.h"
-#include "timetable/hovedform.h"
 #include "timetable/model/dates.h"
-#include "timetable/model/document.h"
 #include "timetable/model/weeknotes.h"
 
 #include <QDate>
@@ -23,10 +20,8 @@ namespace {
 // the session's size, in the window's coordinates.
 QPoint NotesMemoPoint(int screenWidth, int screenHeight)
 {
-    SeamGuard guard;
-    SetScreenSizeOverride(std::make_pair(screenWidth, screenHeight));
-    std::unique_ptr<TForm1> window(new TForm1(nullptr));
-    return window->NotesMemo->Widget()->mapTo(window->Widget(), QPoint(20, 10));
+    return MainWindowPoint(screenWidth, screenHeight,
+                           [](TForm1* w) { return w->NotesMemo->Widget()->mapTo(w->Widget(), QPoint(20, 10)); });
 }
 
 class LogOffTest : public ::testing::Test {
@@ -39,21 +34,8 @@ protected:
         folder = root.path() + "/program/";
         ASSERT_TRUE(copyFolderFiles(QUORVEL_PROGRAM_DIR, folder));
         // The timetable "Pupil", one period from 2000 on, a lesson in every cell.
-        document::skemadag days[document::DayCount];
-        document::ClearDayRecords(days);
-        for (auto& day : days) {
-            day.start = 800;
-            for (int j = 0; j < document::SlotCount; ++j) {
-                day.subject[j] = QString("Maths %1").arg(j);
-                day.room[j] = "12";
-                day.teacher[j] = "Hansen";
-            }
-        }
-        TStringList lines;
-        document::TimetableToLines(days, "7b", lines);
-        lines.SaveToFile(folder + "Pupil.dfd");
-        ASSERT_TRUE(QDir().mkpath(folder + "Pupil"));
-        TStringList(QStringList{QString::number(dates::DayNumber(2000, 1, 3))}).SaveToFile(folder + "Pupil/fratil.dfd");
+        ASSERT_TRUE(WritePupilTimetable(folder, dates::DayNumber(2000, 1, 3),
+                                        [](int j) { return QString("Maths %1").arg(j); }));
         timetableBefore = readBytes(folder + "Pupil.dfd");
         listBefore = readBytes(folder + "Pupil/fratil.dfd");
 

@@ -32,8 +32,16 @@ TEST(TrayHost, IconAppearsInTheNotificationAreaAndGoesWithTheProgram)
     EXPECT_TRUE(waitFor([&] { return !session.trayIcon("notivo").isEmpty(); }, 15000))
         << session.windowTree().toStdString();
 
-    // The popup opens at the right button's release, not at its press.
+    // A press over the icon released elsewhere opens nothing.
     const QString icon = session.trayIcon("notivo");
+    session.xdotool({"mousemove", "--window", icon, "5", "5", "mousedown", "3"});
+    QThread::msleep(300);
+    session.xdotool({"mousemove", "400", "300"});
+    QThread::msleep(300);
+    session.xdotool({"mouseup", "3"});
+    EXPECT_FALSE(waitFor([&] { return !session.windowsNamed("^Form10$").isEmpty(); }, 1500));
+
+    // The popup opens at the right button's release over the icon, not at its press.
     session.xdotool({"mousemove", "--window", icon, "5", "5", "mousedown", "3"});
     QThread::msleep(700);
     EXPECT_TRUE(session.windowsNamed("^Form10$").isEmpty());

@@ -10,6 +10,7 @@
 #include "platform/core/dateutils.h"
 #include "platform/core/filesys.h"
 #include "platform/core/seams.h"
+#include "platform/core/wholefile.h"
 #include "platform/widgets/forms.h"
 #include "platform/widgets/msgbox.h"
 #include "timetable/gemdialog.h"
@@ -186,6 +187,16 @@ void BM_NotesKeystrokeFloor(benchmark::State& state)
     PerStep(state, 2);
 }
 BENCHMARK(BM_NotesKeystrokeFloor)->ArgName("years")->Arg(12)->Unit(benchmark::kMillisecond);
+
+// What a whole-file write's look for a stopped write's leftovers costs in a folder of
+// that many years, beside a keystroke.
+void BM_StoppedWritesLook(benchmark::State& state)
+{
+    const QString user = ProgramOf(int(state.range(0))) + QStringLiteral("Anna");
+    for (auto _ : state)
+        RemoveStoppedWrites(user, {QStringLiteral("a202402.dfz")});
+}
+BENCHMARK(BM_StoppedWritesLook)->ArgName("years")->Arg(1)->Arg(12)->Unit(benchmark::kMicrosecond);
 
 // An edit in a week after the last period of a full list (81 periods): the list retires
 // its oldest period and gains one.

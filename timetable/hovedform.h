@@ -137,6 +137,10 @@ public:
 
     TShownDate ShownDate;
     TShownDate TodayDate;
+    // The date a redraw is drawing, or has just drawn, with no part failed: the lesson-cell
+    // selection that follows it, on that same date, has nothing to draw again.
+    bool DrawnDateValid = false;
+    TShownDate DrawnDate;
     unsigned short ShownWeek = 0;
     unsigned short WeekColumnYear = 0;
     TSelectedCell SelectedCell;

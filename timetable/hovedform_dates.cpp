@@ -74,6 +74,30 @@ void SetShowing(TControl* c, bool on)
         c->SetVisible(on);
 }
 
+// Marks the shown date as drawn for the length of a redraw, or of the cell selection
+// after one, and gives back the mark of a redraw around it when it ends.
+class DrawnDateMark {
+public:
+    DrawnDateMark(TForm1* form, bool drawn) : form_(form), valid_(form->DrawnDateValid), date_(form->DrawnDate)
+    {
+        form->DrawnDateValid = drawn;
+        form->DrawnDate = form->ShownDate;
+    }
+    ~DrawnDateMark()
+    {
+        form_->DrawnDateValid = valid_;
+        form_->DrawnDate = date_;
+    }
+    DrawnDateMark(const DrawnDateMark&) = delete;
+    DrawnDateMark& operator=(const DrawnDateMark&) = delete;
+    void Spoil() { form_->DrawnDateValid = false; }
+
+private:
+    TForm1* form_;
+    bool valid_;
+    TShownDate date_;
+};
+
 }  // namespace
 
 // ---- Dates -------------------------------------------------------------------------------
@@ -301,11 +325,19 @@ void TForm1::RedrawShownDate()
 {
     // Every part runs, so a file that cannot be read leaves the whole window on the new
     // date with what could be read; the first error is shown after the last part.
+    // A cell selected on the way, on this same date, draws none of it again unless a
+    // part has failed, which a new try may mend.
+    DrawnDateMark mark(this, true);
     StepFailures failures;
-    failures.run([&] { ShowWeekColumn(ShownDate.Year, ShownDate.Month, ShownDate.Day); });
-    failures.run([&] { ShowWeekDays(ShownDate.Year, ShownDate.Month, ShownDate.Day); });
-    failures.run([&] { LoadPeriodForDate(); });
-    failures.run([&] { ShowMonthCalendar(ShownDate.Year, ShownDate.Month, ShownDate.Day); });
+    const auto part = [&](auto&& draw) {
+        failures.run(draw);
+        if (failures.failed())
+            mark.Spoil();
+    };
+    part([&] { ShowWeekColumn(ShownDate.Year, ShownDate.Month, ShownDate.Day); });
+    part([&] { ShowWeekDays(ShownDate.Year, ShownDate.Month, ShownDate.Day); });
+    part([&] { LoadPeriodForDate(); });
+    part([&] { ShowMonthCalendar(ShownDate.Year, ShownDate.Month, ShownDate.Day); });
     failures.raise();
 }
 
@@ -468,9 +500,18 @@ void TForm1::ShowSchoolDay(int y, int m, int d)
     ShownDate.Month = static_cast<unsigned short>(m);
     ShownDate.Day = static_cast<unsigned short>(d);
     const int row = SelectedGridRow(this);
+    TPanel* const cell = LessonPanels[dates::IsoWeekday(y, m, d) - 1][row];
+    // A new period reselects the selected cell as it loads: taking the new day's cell
+    // already keeps that on the new date instead of a trip to the old cell's weekday.
+    if (SelectedLessonPanel)
+        SelectedLessonPanel = cell;
     StepFailures failures;
     failures.run([&] { RedrawShownDate(); });
-    LessonPanelClick(LessonPanels[dates::IsoWeekday(y, m, d) - 1][row]);
+    {
+        // The cell's date is the one just drawn: the selection redraws only after a failure.
+        DrawnDateMark mark(this, !failures.failed());
+        LessonPanelClick(cell);
+    }
     failures.raise();
 }
 

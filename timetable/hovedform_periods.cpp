@@ -147,10 +147,14 @@ void TForm1::SelectLessonDate()
                                                         SundayFirst, c));
     if (!date.isValid() || date.year() < 1)
         return;
+    // The date a redraw is drawing or has just drawn, unchanged since, is drawn already.
+    const bool drawn = DrawnDateValid && DrawnDate.Year == shown.year() && DrawnDate.Month == shown.month()
+                       && DrawnDate.Day == shown.day() && shown == date;
     ShownDate.Year = static_cast<unsigned short>(date.year());
     ShownDate.Month = static_cast<unsigned short>(date.month());
     ShownDate.Day = static_cast<unsigned short>(date.day());
-    ShowDay(date.day());
+    if (!drawn)
+        ShowDay(date.day());
 }
 
 void TForm1::ShowLessonDetails(int column, int row)
@@ -209,6 +213,9 @@ void TForm1::LoadPeriodForDate()
     const int k = dates::DayNumber(ShownDate.Year, ShownDate.Month, ShownDate.Day);
     StepFailures failures;
     failures.run([&] { LoadWeekNotes(); });
+    // A cell selected when the period is loaded tries the notes again with a new redraw.
+    if (failures.failed())
+        DrawnDateValid = false;
     // Without a readable period list no period is known for the date, and none is shown.
     const int chosen = frada.count > 0 ? periods::ChoosePeriod(frada, k) : -1;
     if (chosen != LoadedPeriod)

@@ -17,6 +17,8 @@ public:
         }
     }
 
+    bool failed() const { return first_ != nullptr; }
+
     void raise()
     {
         if (first_)

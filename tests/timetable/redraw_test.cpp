@@ -15,6 +15,10 @@
 #include <QScreen>
 #include <QTest>
 
+#include <map>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
 class RedrawTest : public WindowTest {
@@ -76,7 +80,62 @@ protected:
     }
 };
 
+// Counts the openings of each file in the folders watched, by name.
+class OpenCounter {
+public:
+    explicit OpenCounter(std::initializer_list<QString> folders) : fd_(inotify_init1(IN_NONBLOCK))
+    {
+        for (const QString& folder : folders)
+            inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN);
+    }
+    ~OpenCounter() { ::close(fd_); }
+    std::map<QString, int> Take()
+    {
+        std::map<QString, int> opened;
+        alignas(inotify_event) char buffer[8192];
+        ssize_t n;
+        while ((n = ::read(fd_, buffer, sizeof buffer)) > 0)
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len > 0)
+                    ++opened[QFile::decodeName(e->name)];
+                p += sizeof(inotify_event) + e->len;
+            }
+        return opened;
+    }
+
+private:
+    int fd_;
+};
+
 }  // namespace
+
+// A step into a new week and a new period reads each file of that date once: the cell
+// selected on the way draws nothing again.
+TEST_F(RedrawTest, AStepReadsEachFileOfTheNewDateOnce)
+{
+    OpenWindow();
+    PutShownDate(2024, 1, 19);
+    Run([&] { Form1->RedrawShownDate(); });
+    Run([&] { Form1->LessonPanelClick(Form1->LessonPanels[4][2]); });
+    // Written a moment ago, so no read of them is taken from an earlier one.
+    const QString notes = weeknotes::NotesFileName(2024, 4);
+    WriteLines(userFolder + notes, {QStringLiteral("Notes of week 4"), QStringLiteral("Bring the map")});
+    WritePeriod(userFolder + QStringLiteral("S1.dfd"), QStringLiteral("Music"));
+    OpenCounter counter{userFolder, programFolder};
+    QTest::keyClick(Form1->Widget(), Qt::Key_D, Qt::AltModifier);
+    ASSERT_EQ(QDate(Form1->ShownDate.Year, Form1->ShownDate.Month, Form1->ShownDate.Day), QDate(2024, 1, 22));
+    ASSERT_EQ(Form1->LoadedPeriod, 1);
+    const std::map<QString, int> opened = counter.Take();
+    for (const QString& name : {notes, QStringLiteral("S1.dfd")}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(opened.count(name));
+        EXPECT_EQ(opened.at(name), 1);
+    }
+    for (const auto& [name, count] : opened)
+        EXPECT_LE(count, 1) << name.toStdString();
+    EXPECT_EQ(Form1->NotesMemo->Lines().Strings(1), QStringLiteral("Bring the map"));
+}
 
 TEST_F(RedrawTest, AfterARunOfStepsTheWindowShowsWhatAFreshRedrawShows)
 {

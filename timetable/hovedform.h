@@ -133,7 +133,7 @@ public:
     document::skemadag DayRecords[5];     // the loaded period, Monday..Friday
     QString TimetablePath;                // main file of the open timetable
     bool SundayFirst = false;             // week rule
-    dates::DayMonthNames DayMonthNames;
+    dates::DayMonthNames DayMonthNames;   // from "sp06.txt", else the locale
     TPanel* SelectedLessonPanel = nullptr;
 
     TShownDate ShownDate;

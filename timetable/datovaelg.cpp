@@ -15,14 +15,14 @@ namespace {
 using dates::FirstYear;
 using dates::LastYear;
 
-// Entry 13 + m (long) or 25 + m (short) of the main window's names; the locale's while
-// there is no main window.
+// The main window's long or short name of month m; the locale's while there is no main
+// window.
 QString MonthName(int m, bool longName)
 {
     if (m < 1 || m > 12)
         return QString();
     if (Form1)
-        return Form1->DayMonthNames[(longName ? 13 : 25) + m];
+        return longName ? Form1->DayMonthNames.LongMonth(m) : Form1->DayMonthNames.ShortMonth(m);
     return (longName ? LongMonthNames() : ShortMonthNames()).value(m - 1);
 }
 

@@ -116,7 +116,7 @@ void TFerieForm::FormatDateMonthFirst(int day, int month, int year)
 {
     QString name;
     if (month >= 1 && month <= 12)
-        name = Form1 ? Form1->DayMonthNames[25 + month] : ShortMonthNames().value(month - 1);
+        name = Form1 ? Form1->DayMonthNames.ShortMonth(month) : ShortMonthNames().value(month - 1);
     DateText = name + QLatin1Char(' ') + IntToStr(day) + QLatin1Char(' ') + IntToStr(year);
 }
 

@@ -337,12 +337,12 @@ void TForm1::FillDayMonthNames()
             return oneBased <= Memo1.Count() ? Memo1.Get(oneBased - 1) : QString();
         };
         for (int m = 1; m <= 12; ++m) {
-            DayMonthNames[25 + m] = line(2 * m - 1);
-            DayMonthNames[13 + m] = line(2 * m);
+            DayMonthNames.ShortMonth(m) = line(2 * m - 1);
+            DayMonthNames.LongMonth(m) = line(2 * m);
         }
         for (int k = 0; k <= 6; ++k) {
-            DayMonthNames[7 + k] = line(25 + 2 * k);
-            DayMonthNames[k] = line(26 + 2 * k);
+            DayMonthNames.ShortDay(k) = line(25 + 2 * k);
+            DayMonthNames.LongDay(k) = line(26 + 2 * k);
         }
         return;
     }
@@ -351,12 +351,12 @@ void TForm1::FillDayMonthNames()
     const QStringList shortMonths = ShortMonthNames();
     const QStringList longMonths = LongMonthNames();
     for (int k = 0; k < 7; ++k) {
-        DayMonthNames[k] = longDays.value(k);
-        DayMonthNames[7 + k] = shortDays.value(k);
+        DayMonthNames.LongDay(k) = longDays.value(k);
+        DayMonthNames.ShortDay(k) = shortDays.value(k);
     }
-    for (int m = 0; m < 12; ++m) {
-        DayMonthNames[14 + m] = longMonths.value(m);
-        DayMonthNames[26 + m] = shortMonths.value(m);
+    for (int m = 1; m <= 12; ++m) {
+        DayMonthNames.LongMonth(m) = longMonths.value(m - 1);
+        DayMonthNames.ShortMonth(m) = shortMonths.value(m - 1);
     }
 }
 
@@ -374,7 +374,7 @@ void TForm1::BuildDayColumns(int W, int H)
 
         auto* name = new TLabel(this);
         name->SetParent(header);
-        name->SetCaption(DayMonthNames[1 + d]);
+        name->SetCaption(DayMonthNames.LongDay(1 + d));
         if (ScreenLayout == 3)
             name->Font().SetSize(10);
         name->SetLeft(2);

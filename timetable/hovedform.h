@@ -8,6 +8,7 @@
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/forms.h"
 #include "platform/widgets/menus.h"
+#include "timetable/model/dates.h"
 #include "timetable/model/document.h"
 #include "timetable/model/holidays.h"
 #include "timetable/model/homework.h"
@@ -132,7 +133,7 @@ public:
     document::skemadag DayRecords[5];     // the loaded period, Monday..Friday
     QString TimetablePath;                // main file of the open timetable
     bool SundayFirst = false;             // week rule
-    QString DayMonthNames[38];            // long days, short days, long months, short months
+    dates::DayMonthNames DayMonthNames;   // from "sp06.txt", else the locale
     TPanel* SelectedLessonPanel = nullptr;
 
     TShownDate ShownDate;
@@ -274,12 +275,10 @@ public:
     void LoadWeekNotes();
     void NotesChange(TObject* Sender);
     int FindCatalogueEntry(const QString& subject);
-    void LoadLessonCatalogue();
     void UpdateLessonCatalogue();
-    void RemoveCatalogueEntry();
-    void Removelesson1Click(TObject* Sender);
 
-    // ---- New, Open, Save As, lesson editing, homework, reminders (hovedform_files.cpp) ----
+    // ---- New, Open, Save As, lesson editing, catalogue, homework, reminders
+    //      (hovedform_files.cpp) -----------------------------------------------------------
     void NytskemaClick(TObject* Sender);
     void opretskemaClick(TObject* Sender);
     void Open1Click(TObject* Sender);
@@ -295,6 +294,9 @@ public:
     void Delete2Click(TObject* Sender);
     void Add2Click(TObject* Sender);
     void Insert2Click(TObject* Sender);
+    void LoadLessonCatalogue();
+    void RemoveCatalogueEntry();
+    void Removelesson1Click(TObject* Sender);
     void HomeworkClick(TObject* Sender);
     void LoadWeekFiles();
     void ClearLessonLists();
@@ -338,6 +340,9 @@ private:
     void MakeUserFolder(const QString& name);
     // With no timetable open, Save As runs in place of the handler; true when it did.
     bool SaveAsWhenUntitled(TObject* Sender);
+    // The opening of the commands on the selected lesson: Save As in their place while
+    // untitled; false when the command stops there or no slot is selected, else its day and row.
+    bool OpenLessonCommand(TObject* Sender, int& day, int& slot);
     // The lesson dialog for a new lesson, room and teacher blank; true when it was confirmed.
     bool AskNewLesson(const QString& caption);
     // What every lesson edit ends with: the week start, the grid, the save.

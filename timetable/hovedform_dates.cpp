@@ -186,8 +186,6 @@ void TForm1::ShowWeekDays(int y, int m, int d)
         TColor holidayText = clBlack;
         bool holiday = false;
         QString holidayName;
-        int day = 0, y = 0, m = 0;
-        bool filled = false;
     } cols[5];
 
     const int iso = dates::IsoWeekday(y, m, d);
@@ -205,42 +203,17 @@ void TForm1::ShowWeekDays(int y, int m, int d)
         }
     }
 
-    // Back to the first day of the week, counting the month record along, then forwards
-    // through the week.
-    const int firstOffset = SundayFirst ? dates::DayOfWeek(y, m, d) - 1 : iso - 1;
-    int cy = y, cm = m, cd = d, record = 1;
-    for (int i = 0; i < firstOffset; ++i) {
-        if (--cd < 1) {
-            if (--cm < 1) {
-                cm = 12;
-                --cy;
-            }
-            cd = MonthLength(cy, cm);
-            --record;
-        }
-    }
-    for (int i = 0; i < 7; ++i) {
-        if (i > 0) {
-            const int before = cm;
-            StepForward(cy, cm, cd, MonthLength(cy, cm));
-            if (cm != before)
-                ++record;
-        }
-        // Counted along, not looked up: the weekend around the first and last years lies
-        // outside the calendar.
-        const int ciso = (iso - 1 - firstOffset + i + 7) % 7 + 1;
-        if (ciso > 5)
+    const std::array<dates::WeekColumnDate, 5> week = dates::WeekColumnDates(y, m, d, SundayFirst);
+    for (int i = 0; i < 5; ++i) {
+        const dates::WeekColumnDate& date = week[size_t(i)];
+        if (!date.filled)
             continue;
-        Column& c = cols[ciso - 1];
-        c.filled = true;
-        c.day = cd;
-        c.y = cy;
-        c.m = cm;
-        const feriedage& month = HolidayMonths[record];
-        if (month.isHoliday[cd - 1]) {
-            c.number = c.holidayText = HolidayColour(month.colourName[cd - 1]);
+        Column& c = cols[i];
+        const feriedage& month = HolidayMonths[date.monthRecord];
+        if (month.isHoliday[date.day - 1]) {
+            c.number = c.holidayText = HolidayColour(month.colourName[date.day - 1]);
             c.holiday = true;
-            c.holidayName = month.holidayName[cd - 1];
+            c.holidayName = month.holidayName[date.day - 1];
         }
     }
 
@@ -256,10 +229,11 @@ void TForm1::ShowWeekDays(int y, int m, int d)
         if (c.holiday)
             SetCaptionText(HolidayLabels[i], c.holidayName);
         SetShowing(HolidayLabels[i], c.holiday);
-        if (c.filled) {
-            SetCaptionText(DayNumberLabels[i], IntToStr(c.day));
-            SetCaptionText(YearLabels[i], IntToStr(c.y));
-            SetCaptionText(MonthLabels[i], DayMonthNames[25 + c.m]);
+        const dates::WeekColumnDate& date = week[size_t(i)];
+        if (date.filled) {
+            SetCaptionText(DayNumberLabels[i], IntToStr(date.day));
+            SetCaptionText(YearLabels[i], IntToStr(date.year));
+            SetCaptionText(MonthLabels[i], DayMonthNames.ShortMonth(date.month));
         }
     }
 }
@@ -286,7 +260,7 @@ void TForm1::ShowMonthCalendar(int y, int m, int d)
             ++row;
         }
     }
-    SetCaptionText(MonthNameLabel, DayMonthNames[13 + m]);
+    SetCaptionText(MonthNameLabel, DayMonthNames.LongMonth(m));
 }
 
 void TForm1::PaintCalendarDay(TLabel* label, int k, int y, int m, int selected)

@@ -48,7 +48,7 @@ void TForm1::ConverttoClick(TObject* Sender)
     in.className = SchoolClassName;
     in.schoolText = htmlpages::SchoolText(schoolCard);
     for (size_t d = 0; d < 5; ++d) {
-        in.dayNames[d] = DayMonthNames[1 + d];
+        in.dayNames[d] = DayMonthNames.LongDay(int(d) + 1);
         in.startTimes[d] = DayRecords[d].start;
     }
     in.cells = GridCells(*this);
@@ -72,9 +72,9 @@ void TForm1::Calendar1Click(TObject* Sender)
     for (size_t i = 0; i < 7; ++i)
         in.weekdayAbbreviations[i] = WeekdayAbbreviations[i];
     for (size_t m = 0; m < 12; ++m)
-        in.longMonthNames[m] = DayMonthNames[14 + m];
+        in.longMonthNames[m] = DayMonthNames.LongMonth(int(m) + 1);
     for (size_t d = 0; d < 5; ++d) {
-        in.dayNames[d] = DayMonthNames[1 + d];
+        in.dayNames[d] = DayMonthNames.LongDay(int(d) + 1);
         htmlpages::DayBox& box = in.dayBoxes[d];
         box.dayName = DayNameLabels[d]->Caption();
         box.month = MonthLabels[d]->Caption();

@@ -325,15 +325,20 @@ void SetSlot(document::skemadag& d, int slot, const QString& subject, const QStr
 
 }  // namespace
 
-void TForm1::moedetid1Click(TObject* Sender)
+bool TForm1::OpenLessonCommand(TObject* Sender, int& day, int& slot)
 {
     if (SaveAsWhenUntitled(Sender))
-        return;
+        return false;
+    return SelectedSlot(SelectedCell, day, slot);
+}
+
+void TForm1::moedetid1Click(TObject* Sender)
+{
     int d = 0;
     int r = 0;
-    if (!SelectedSlot(SelectedCell, d, r))
+    if (!OpenLessonCommand(Sender, d, r))
         return;
-    Form10->SetCaption(DayMonthNames[d + 1]);
+    Form10->SetCaption(DayMonthNames.LongDay(d + 1));
     Form10->MaskEdit1->SetText(FormatStartTime(DayRecords[d].start));
     if (Form10->ShowModal() != mrYes)
         return;
@@ -349,14 +354,12 @@ void TForm1::moedetid1Click(TObject* Sender)
 
 void TForm1::Lesson1Click(TObject* Sender)
 {
-    if (SaveAsWhenUntitled(Sender))
-        return;
     int d = 0;
     int r = 0;
-    if (!SelectedSlot(SelectedCell, d, r))
+    if (!OpenLessonCommand(Sender, d, r))
         return;
     document::skemadag& day = DayRecords[d];
-    Form11->SetCaption(ChangeLessonText + day.subject[r] + QStringLiteral(", ") + DayMonthNames[d + 1]);
+    Form11->SetCaption(ChangeLessonText + day.subject[r] + QStringLiteral(", ") + DayMonthNames.LongDay(d + 1));
     LoadLessonCatalogue();
     Form11->ComboBox1->SetText(day.subject[r]);
     Form11->Edit2->SetText(day.room[r]);
@@ -370,15 +373,13 @@ void TForm1::Lesson1Click(TObject* Sender)
 
 void TForm1::Delete1Click(TObject* Sender)
 {
-    if (SaveAsWhenUntitled(Sender))
-        return;
     int d = 0;
     int r = 0;
-    if (!SelectedSlot(SelectedCell, d, r))
+    if (!OpenLessonCommand(Sender, d, r))
         return;
     document::skemadag& day = DayRecords[d];
     // The dialog only confirms: what is typed into it is not used.
-    Form11->SetCaption(DeleteClassText + day.subject[r] + QStringLiteral(", ") + DayMonthNames[d + 1]);
+    Form11->SetCaption(DeleteClassText + day.subject[r] + QStringLiteral(", ") + DayMonthNames.LongDay(d + 1));
     Form11->ComboBox1->Clear();
     Form11->ComboBox1->SetText(day.subject[r]);
     Form11->Edit2->SetText(day.room[r]);
@@ -403,16 +404,14 @@ void TForm1::Delete1Click(TObject* Sender)
 
 void TForm1::Add1Click(TObject* Sender)
 {
-    if (SaveAsWhenUntitled(Sender))
-        return;
     int d = 0;
     int r = 0;
-    if (!SelectedSlot(SelectedCell, d, r))
+    if (!OpenLessonCommand(Sender, d, r))
         return;
     document::skemadag& day = DayRecords[d];
     if (!day.subject[document::SlotCount - 1].isEmpty())
         return;
-    if (!AskNewLesson(AddLessonText + DayMonthNames[d + 1]))
+    if (!AskNewLesson(AddLessonText + DayMonthNames.LongDay(d + 1)))
         return;
 
     // After the day's last lesson, gaps before it stay; a day without lessons gets none.
@@ -428,16 +427,14 @@ void TForm1::Add1Click(TObject* Sender)
 
 void TForm1::Insert1Click(TObject* Sender)
 {
-    if (SaveAsWhenUntitled(Sender))
-        return;
     int d = 0;
     int r = 0;
-    if (!SelectedSlot(SelectedCell, d, r))
+    if (!OpenLessonCommand(Sender, d, r))
         return;
     document::skemadag& day = DayRecords[d];
     if (!day.subject[document::SlotCount - 1].isEmpty())
         return;
-    if (!AskNewLesson(InsertLessonText + day.subject[r] + QStringLiteral(", ") + DayMonthNames[d + 1]))
+    if (!AskNewLesson(InsertLessonText + day.subject[r] + QStringLiteral(", ") + DayMonthNames.LongDay(d + 1)))
         return;
 
     // Slot 12 is empty, so moving down loses no lesson.
@@ -526,11 +523,9 @@ int ColumnDayNumber(const TShownDate& shown, bool sundayFirst, int column)
 
 void TForm1::HomeworkClick(TObject* Sender)
 {
-    if (SaveAsWhenUntitled(Sender))
-        return;
     int d = 0;
     int r = 0;
-    if (!SelectedSlot(SelectedCell, d, r))
+    if (!OpenLessonCommand(Sender, d, r))
         return;
     const QString subject = DayRecords[d].subject[r];
 

@@ -8,11 +8,7 @@ TForm3* Form3 = nullptr;
 
 const QString ProductKey = QStringLiteral("\\software\\Quorvel");
 const QString LogonStartValue = QStringLiteral("Quorvel");
-#ifdef Q_OS_WIN
-const QString TrayProgramName = QStringLiteral("notivo.exe");
-#else
 const QString TrayProgramName = QStringLiteral("notivo");
-#endif
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/forms.h"
 #include "platform/widgets/singleline.h"
+#include "hostiletext.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,27 +19,12 @@
 
 namespace {
 
-struct Hostile {
-    const char* name;
-    QString text;
-    QString kept;
-};
-
-const QString kLong = QString(20000, QLatin1Char('x'));
-
-std::vector<Hostile> HostileTexts()
+// The hostile texts and a plain one, which a field keeps as it is.
+std::vector<Hostile> SingleLineCases()
 {
-    return {
-        {"trailing line break", QStringLiteral("Maths\n"), QStringLiteral("Maths ")},
-        {"CRLF inside", QStringLiteral("Ma\r\nths"), QStringLiteral("Ma ths")},
-        {"lone CR and two LF", QStringLiteral("a\rb\n\nc"), QStringLiteral("a b  c")},
-        {"tab", QStringLiteral("Ma\tths"), QStringLiteral("Maths")},
-        {"NUL", QString::fromUtf16(u"Ma\u0000ths", 6), QStringLiteral("Maths")},
-        {"escape, DEL and C1", QString::fromUtf16(u"a\u001bb\u007fc\u0090d"), QStringLiteral("abcd")},
-        {"Unicode line breaks", QString::fromUtf16(u"a\u2028b\u0085c\u2029"), QStringLiteral("a b c ")},
-        {"very long with a break", kLong + QStringLiteral("\r\nend"), kLong + QStringLiteral(" end")},
-        {"plain text stays", QStringLiteral(" Æble / 12 "), QStringLiteral(" Æble / 12 ")},
-    };
+    std::vector<Hostile> cases = HostileTexts();
+    cases.push_back({"plain text stays", QStringLiteral(" Æble / 12 "), QStringLiteral(" Æble / 12 ")});
+    return cases;
 }
 
 struct SingleLine : ::testing::Test {
@@ -97,7 +83,7 @@ void Arrive(TWinControl* c, Way way, const QString& text)
 
 TEST(SingleLineText, BreaksBecomeOneBlankAndOtherControlsGo)
 {
-    for (const Hostile& h : HostileTexts())
+    for (const Hostile& h : SingleLineCases())
         EXPECT_EQ(SingleLineText(h.text), h.kept) << h.name;
 }
 
@@ -119,7 +105,7 @@ TEST_F(SingleLine, EveryKindOfFieldKeepsOneLineHoweverTheTextArrives)
     const std::pair<const char*, Way> ways[] = {{"setter", Way::Setter}, {"paste", Way::Paste}, {"drop", Way::Drop}};
     for (const auto& [fieldName, field] : fields) {
         for (const auto& [wayName, way] : ways) {
-            for (const Hostile& h : HostileTexts()) {
+            for (const Hostile& h : SingleLineCases()) {
                 const std::string where = std::string(fieldName) + ", " + wayName + ", " + h.name;
                 Arrive(field, way, h.text);
                 EXPECT_EQ(field->Text(), h.kept) << where;

@@ -76,8 +76,8 @@ TEST_F(DatePickerTest, SteppersKeepTheDayInsideTheMonth)
         (Form9->*c.step)(nullptr);
         EXPECT_EQ(Picked(), c.to);
         EXPECT_EQ(Form9->Edit1->Text(), "  " + QString::number(c.to.year()));
-        EXPECT_EQ(Form9->Edit2->Text(), "  " + Form1->DayMonthNames[25 + c.to.month()]);
-        EXPECT_EQ(Form9->Label1->Caption(), Form1->DayMonthNames[13 + c.to.month()]);
+        EXPECT_EQ(Form9->Edit2->Text(), "  " + Form1->DayMonthNames.ShortMonth(c.to.month()));
+        EXPECT_EQ(Form9->Label1->Caption(), Form1->DayMonthNames.LongMonth(c.to.month()));
         EXPECT_EQ(Day(c.to.day())->Color(), clBlue);
     }
     // The buttons are wired to them.

@@ -77,7 +77,7 @@ TEST_F(GridTest, ClickOnAShiftedDayShowsTheSlotDrawnThereAndSelectsItsDate)
     EXPECT_EQ(form->DetailLabels[0]->Caption(), QStringLiteral("F1"));
     EXPECT_EQ(form->DetailLabels[2]->Caption(), QStringLiteral("Kim"));
     EXPECT_EQ(form->DetailLabels[4]->Caption(), QStringLiteral("Lab"));
-    const QString friday = form->DayMonthNames[5];
+    const QString friday = form->DayMonthNames.LongDay(5);
     EXPECT_EQ(form->DetailCaption->Caption(), QStringLiteral("Start time ") + friday + QStringLiteral(" 10:00"));
     EXPECT_EQ(form->HomeworkButton->Hint(), QStringLiteral("Homework for ") + friday + QStringLiteral(", F1"));
     EXPECT_EQ(form->LinksButton->Hint(), QStringLiteral("Links for F1"));
@@ -136,7 +136,7 @@ TEST_F(GridTest, LoadingAnotherPeriodKeepsTheSelectedCellWithTheNewContent)
     EXPECT_EQ(form->LoadedPeriod, 1);
     EXPECT_EQ(form->LessonPanels[0][0]->Color(), clBtnFace);
     EXPECT_EQ(form->DetailLabels[0]->Caption(), QStringLiteral("New"));
-    EXPECT_EQ(form->DetailCaption->Caption(), QStringLiteral("Start time ") + form->DayMonthNames[1] +
+    EXPECT_EQ(form->DetailCaption->Caption(), QStringLiteral("Start time ") + form->DayMonthNames.LongDay(1) +
                                                   QStringLiteral(" 08:00"));
 }
 

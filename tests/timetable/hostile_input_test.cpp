@@ -2,6 +2,7 @@
 // record: pasted through the clipboard and Ctrl+V into the real dialogs, checked on disk
 // after OK and after reading the files back.
 #include "files_fixture.h"
+#include "hostiletext.h"
 
 #include "timetable/elev.h"
 #include "timetable/klasse.h"
@@ -15,26 +16,6 @@
 #include <QTest>
 
 namespace {
-
-struct Hostile {
-    const char* name;
-    QString text;
-    QString kept;
-};
-
-const QString kLong = QString(5000, QLatin1Char('x'));
-
-const std::vector<Hostile>& HostileTexts()
-{
-    static const std::vector<Hostile> texts = {
-        {"trailing line break", QStringLiteral("Maths\n"), QStringLiteral("Maths ")},
-        {"CRLF inside", QStringLiteral("Ma\r\nths"), QStringLiteral("Ma ths")},
-        {"tab", QStringLiteral("Ma\tths"), QStringLiteral("Maths")},
-        {"NUL", QString::fromUtf16(u"Ma\u0000ths", 6), QStringLiteral("Maths")},
-        {"very long", kLong + QStringLiteral("\r\n") + kLong, kLong + QStringLiteral(" ") + kLong},
-    };
-    return texts;
-}
 
 class HostileInputTest : public FilesWindowTest {
 protected:

@@ -44,7 +44,7 @@ protected:
             return result;
         };
     }
-    QString DayName(int d) const { return form->DayMonthNames[d + 1]; }
+    QString DayName(int d) const { return form->DayMonthNames.LongDay(d + 1); }
 };
 
 TEST_F(LessonEditTest, DeleteMovesTheLaterSlotsUpAndKeepsTheirGaps)

@@ -169,14 +169,14 @@ TEST_F(MainWindowTest, DayAndMonthNamesComeFromTheNamesFileByLineNumber)
     lines.SaveToFile(programFolder + QStringLiteral("sp06.txt"));
 
     CreateForms();
-    EXPECT_EQ(Form1->DayMonthNames[26], QStringLiteral("m1"));
-    EXPECT_EQ(Form1->DayMonthNames[14], QStringLiteral("Month1"));
-    EXPECT_EQ(Form1->DayMonthNames[37], QStringLiteral("m12"));
-    EXPECT_EQ(Form1->DayMonthNames[25], QStringLiteral("Month12"));
-    EXPECT_EQ(Form1->DayMonthNames[7], QStringLiteral("su"));
-    EXPECT_EQ(Form1->DayMonthNames[0], QStringLiteral("Sunday"));
-    EXPECT_EQ(Form1->DayMonthNames[1], QString());
-    EXPECT_EQ(Form1->DayMonthNames[13], QString());
+    EXPECT_EQ(Form1->DayMonthNames.ShortMonth(1), QStringLiteral("m1"));
+    EXPECT_EQ(Form1->DayMonthNames.LongMonth(1), QStringLiteral("Month1"));
+    EXPECT_EQ(Form1->DayMonthNames.ShortMonth(12), QStringLiteral("m12"));
+    EXPECT_EQ(Form1->DayMonthNames.LongMonth(12), QStringLiteral("Month12"));
+    EXPECT_EQ(Form1->DayMonthNames.ShortDay(0), QStringLiteral("su"));
+    EXPECT_EQ(Form1->DayMonthNames.LongDay(0), QStringLiteral("Sunday"));
+    EXPECT_EQ(Form1->DayMonthNames.LongDay(1), QString());
+    EXPECT_EQ(Form1->DayMonthNames.ShortDay(6), QString());
     EXPECT_EQ(Form1->DayNameLabels[0]->Caption(), QString());  // Monday's name is missing
 }
 
@@ -194,10 +194,10 @@ TEST_F(MainWindowTest, WithoutTheNamesFileTheLocaleGivesTheNames)
     SetLocaleNamesForTest(names);
     CreateForms();
     SetLocaleNamesForTest(std::nullopt);
-    EXPECT_EQ(Form1->DayMonthNames[1], QStringLiteral("Day1"));
-    EXPECT_EQ(Form1->DayMonthNames[13], QStringLiteral("d6"));
-    EXPECT_EQ(Form1->DayMonthNames[25], QStringLiteral("Month11"));
-    EXPECT_EQ(Form1->DayMonthNames[26], QStringLiteral("m0"));
+    EXPECT_EQ(Form1->DayMonthNames.LongDay(1), QStringLiteral("Day1"));
+    EXPECT_EQ(Form1->DayMonthNames.ShortDay(6), QStringLiteral("d6"));
+    EXPECT_EQ(Form1->DayMonthNames.LongMonth(12), QStringLiteral("Month11"));
+    EXPECT_EQ(Form1->DayMonthNames.ShortMonth(1), QStringLiteral("m0"));
     EXPECT_EQ(Form1->DayNameLabels[4]->Caption(), QStringLiteral("Day5"));
 }
 

@@ -335,7 +335,7 @@ TEST_F(NavigationTest, StepsStopAtTheFirstAndLastYears)
 TEST_F(NavigationTest, LessonClickKeepsTheRealDateOfItsColumn)
 {
     AnswerMessages(IDOK);
-    Form1->DayMonthNames[25 + 2] = Form1->DayMonthNames[25 + 1];  // February named as January
+    Form1->DayMonthNames.ShortMonth(2) = Form1->DayMonthNames.ShortMonth(1);  // February named as January
     for (bool rule : {MondayFirst, SundayFirst}) {
         ShowDate(QDate(2025, 1, 30), rule);
         Run([] { Form1->LessonPanels[3][0]->Click(); });

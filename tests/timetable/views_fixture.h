@@ -51,7 +51,7 @@ protected:
     {
         int month = 0;
         for (int m = 1; m <= 12; ++m)
-            if (Form1->DayMonthNames[25 + m] == Form1->MonthLabels[c]->Caption())
+            if (Form1->DayMonthNames.ShortMonth(m) == Form1->MonthLabels[c]->Caption())
                 month = m;
         return QDate(Form1->YearLabels[c]->Caption().toInt(), month,
                      Form1->DayNumberLabels[c]->Caption().toInt());

@@ -209,7 +209,7 @@ TEST_F(ViewsTest, MonthCalendarLayout)
         EXPECT_EQ(Form1->MonthDayLabels[28]->Visible(), c.visible29);
         EXPECT_EQ(Form1->MonthDayLabels[29]->Visible(), c.visible30);
         EXPECT_EQ(Form1->MonthDayLabels[30]->Visible(), c.visible31);
-        EXPECT_EQ(Form1->MonthNameLabel->Caption(), Form1->DayMonthNames[13 + c.m]);
+        EXPECT_EQ(Form1->MonthNameLabel->Caption(), Form1->DayMonthNames.LongMonth(c.m));
     }
     EXPECT_EQ(Form1->MonthDayLabels[4]->Caption(), "  5 ");
     EXPECT_EQ(Form1->MonthDayLabels[11]->Caption(), " 12 ");

@@ -39,6 +39,48 @@ int IsoWeekday(int dayOfWeek) { return dayOfWeek == 1 ? 7 : dayOfWeek - 1; }
 
 int IsoWeekday(int y, int m, int d) { return IsoWeekday(DayOfWeek(y, m, d)); }
 
+std::array<WeekColumnDate, 5> WeekColumnDates(int y, int m, int d, bool sundayFirst)
+{
+    std::array<WeekColumnDate, 5> cols;
+    const int iso = IsoWeekday(y, m, d);
+    // Back to the first day of the week, counting the month record along, then forwards
+    // through the week.
+    const int firstOffset = sundayFirst ? DayOfWeek(y, m, d) - 1 : iso - 1;
+    int cy = y, cm = m, cd = d, record = 1;
+    for (int i = 0; i < firstOffset; ++i) {
+        if (--cd < 1) {
+            if (--cm < 1) {
+                cm = 12;
+                --cy;
+            }
+            cd = MonthLength(cy, cm);
+            --record;
+        }
+    }
+    for (int i = 0; i < 7; ++i) {
+        if (i > 0 && ++cd > MonthLength(cy, cm)) {
+            cd = 1;
+            if (++cm > 12) {
+                cm = 1;
+                ++cy;
+            }
+            ++record;
+        }
+        // Counted along, not looked up: the weekend around the first and last years lies
+        // outside the calendar.
+        const int ciso = (iso - 1 - firstOffset + i + 7) % 7 + 1;
+        if (ciso > 5)
+            continue;
+        WeekColumnDate& c = cols[size_t(ciso - 1)];
+        c.filled = true;
+        c.year = cy;
+        c.month = cm;
+        c.day = cd;
+        c.monthRecord = record;
+    }
+    return cols;
+}
+
 int ColumnOffset(int isoWeekday, bool sundayFirst, int column)
 {
     return isoWeekday == 7 && sundayFirst ? column : column - isoWeekday;
@@ -134,19 +176,11 @@ WeekdayHeaderTexts BuildWeekdayHeader(bool sundayFirst, const std::array<QString
     return texts;
 }
 
-WeekdayHeaderTexts BuildWeekdayHeader(bool sundayFirst, const QString (&dayMonthNames)[38])
+WeekdayHeaderTexts BuildWeekdayHeader(bool sundayFirst, const DayMonthNames& names)
 {
     std::array<QString, 7> shortNames;
     for (int k = 0; k < 7; ++k)
-        shortNames[k] = dayMonthNames[7 + k];
-    return BuildWeekdayHeader(sundayFirst, shortNames);
-}
-
-WeekdayHeaderTexts BuildWeekdayHeader(bool sundayFirst, const std::array<QString, 38>& dayMonthNames)
-{
-    std::array<QString, 7> shortNames;
-    for (int k = 0; k < 7; ++k)
-        shortNames[k] = dayMonthNames[7 + k];
+        shortNames[k] = names.ShortDay(k);
     return BuildWeekdayHeader(sundayFirst, shortNames);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Calendar arithmetic of the timetable program: leap years, month lengths, day numbers
 // counted from 1 January 1970, week numbers and week counts under both week rules, the
-// weekday header above the month calendars and the dated names of week and month files.
+// dates of the week's day columns, the weekday header above the month calendars and the
+// dated names of week and month files.
 // Dates are three plain integers (year, month 1..12, day 1..31); nothing here keeps state.
 #include <QString>
 #include <array>
@@ -30,6 +31,20 @@ int IsoWeekday(int y, int m, int d);
 // Friday of its week, which for a Sunday under the Sunday-first rule is the week after it.
 int ColumnOffset(int isoWeekday, bool sundayFirst, int column);
 
+// The date a day column 1..5 of the shown week holds, and which month record holds it:
+// 0 the month before the shown date's, 1 its own, 2 the month after.
+struct WeekColumnDate {
+    bool filled = false;  // false for a column the week walk does not reach
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int monthRecord = 1;
+};
+
+// The Monday..Friday of the week a shown date lies in under the week rule, element 0 for
+// Monday. Throws EConvertError as DayOfWeek does.
+std::array<WeekColumnDate, 5> WeekColumnDates(int y, int m, int d, bool sundayFirst);
+
 // 1 January = 1.
 int DayOfYear(int y, int m, int d);
 
@@ -57,10 +72,28 @@ struct WeekdayHeaderTexts {
     QString header;                        // 30 characters, the month calendar's headings
 };
 
+// The day and month names the views show, long and short: days from Sunday = 0 to
+// Saturday = 6, months from January = 1 to December = 12.
+class DayMonthNames {
+public:
+    QString& LongDay(int day) { return longDays_[size_t(day)]; }
+    QString& ShortDay(int day) { return shortDays_[size_t(day)]; }
+    QString& LongMonth(int month) { return longMonths_[size_t(month - 1)]; }
+    QString& ShortMonth(int month) { return shortMonths_[size_t(month - 1)]; }
+    const QString& LongDay(int day) const { return longDays_[size_t(day)]; }
+    const QString& ShortDay(int day) const { return shortDays_[size_t(day)]; }
+    const QString& LongMonth(int month) const { return longMonths_[size_t(month - 1)]; }
+    const QString& ShortMonth(int month) const { return shortMonths_[size_t(month - 1)]; }
+
+private:
+    std::array<QString, 7> longDays_;
+    std::array<QString, 7> shortDays_;
+    std::array<QString, 12> longMonths_;
+    std::array<QString, 12> shortMonths_;
+};
+
 // Builds the abbreviations and the header from the short day names Sunday..Saturday.
 WeekdayHeaderTexts BuildWeekdayHeader(bool sundayFirst, const std::array<QString, 7>& shortDayNames);
-// The same from the 38 day and month names (entries 7..13 are the short day names).
-WeekdayHeaderTexts BuildWeekdayHeader(bool sundayFirst, const QString (&dayMonthNames)[38]);
-WeekdayHeaderTexts BuildWeekdayHeader(bool sundayFirst, const std::array<QString, 38>& dayMonthNames);
+WeekdayHeaderTexts BuildWeekdayHeader(bool sundayFirst, const DayMonthNames& names);
 
 }  // namespace dates

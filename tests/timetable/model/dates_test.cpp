@@ -162,11 +162,11 @@ TEST(Dates, DayAbbreviation)
 
 TEST(Dates, WeekdayHeaderUnderBothRules)
 {
-    std::array<QString, 38> names;
+    dates::DayMonthNames names;
     const char* shortDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     for (int k = 0; k < 7; ++k) {
-        names[k] = QStringLiteral("long%1").arg(k);
-        names[7 + k] = QString::fromLatin1(shortDays[k]);
+        names.LongDay(k) = QStringLiteral("long%1").arg(k);
+        names.ShortDay(k) = QString::fromLatin1(shortDays[k]);
     }
 
     const dates::WeekdayHeaderTexts sunday = dates::BuildWeekdayHeader(true, names);
@@ -182,9 +182,9 @@ TEST(Dates, WeekdayHeaderUnderBothRules)
     EXPECT_EQ(monday.abbreviations, mondayOrder);
 
     // Short names of one character still give a 30-character header.
-    QString plain[38];
+    dates::DayMonthNames plain;
     for (int k = 0; k < 7; ++k)
-        plain[7 + k] = QString(QChar('A' + k));
+        plain.ShortDay(k) = QString(QChar('A' + k));
     EXPECT_EQ(dates::BuildWeekdayHeader(false, plain).header, QStringLiteral("b    c   d    e    f   g    a "));
 }
 

@@ -5,7 +5,7 @@
 #include "bench/filework.h"
 #include "platform/core/dateutils.h"
 #include "platform/core/filesys.h"
-#include "platform/core/seams.h"
+#include "platform/widgets/seams.h"
 #include "platform/widgets/forms.h"
 #include "timetable/gemdialog.h"
 #include "timetable/hovedform.h"

@@ -31,19 +31,11 @@ const char* const ProductWebAddress = "www.quorvel.example";
 
 namespace {
 
-#ifdef _WIN32
-const char* const TrayProgram = "notivo.exe";
-const char* const TimetableProgram = "\\plandor.exe";
-const char* const Uninstaller = "\\unvexa.exe";
-const char* const TrayFile = "\\notivo.exe";
-const char* const LinkSuffix = ".lnk";
-#else
 const char* const TrayProgram = "notivo";
 const char* const TimetableProgram = "/plandor";
 const char* const Uninstaller = "/unvexa";
 const char* const TrayFile = "/notivo";
 const char* const LinkSuffix = ".desktop";
-#endif
 const char* const HelpFile = "/TIMETABLE1.html";
 const char* const NamesFile = "/sp06.txt";
 const char* const ReadmeFile = "/readme.txt";

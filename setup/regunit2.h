@@ -5,15 +5,8 @@
 #include "platform/core/registry.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/forms.h"
+#include "setup/regkeys.h"
 
-// Product key of the installation, shared with the timetable program.
-extern const char* const ProductKey;
-extern const char* const CurrentVersionKey;
-extern const char* const ShellFoldersKey;
-extern const char* const RunKey;
-extern const char* const UninstallKey;
-// Name of the log-on entry under the Run key.
-extern const char* const LogonStartValue;
 // The uninstall command holds at most this many characters.
 constexpr int UninstallCommandLimit = 254;
 

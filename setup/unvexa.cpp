@@ -3,7 +3,7 @@
 // the shortcuts, the installer's settings and the log-on entry go. What the user made in the program folder (timetables and their
 // folders) stays, and so does the folder when it still holds any of it.
 #include "platform/core/registry.h"
-#include "setup/regunit2.h"
+#include "setup/regkeys.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -39,6 +39,9 @@ expect(notivo stops [[#  include <setup/Unit1.h>]])
 expect(setup_core stops [[#include "timetable/model/dates.h"]])
 expect(setup stops [[#include <tray/Unit10.h>]])
 expect(unvexa stops [[#include "timetable/hovedform.h"]])
+# The uninstaller is a Core program: no form of the installer, no widget.
+expect(unvexa stops [[#include "setup/regunit2.h"]])
+expect(unvexa stops [[#include <platform/widgets/forms.h>]])
 # A core file including a widget header, in either form, by a detour, or a Qt module above.
 expect(platform_core stops [[#include "platform/widgets/form.h"]])
 expect(platform_core stops [[#include <platform/widgets/form.h>]])
@@ -67,7 +70,7 @@ expect(tray_core passes [[#include "tray/Unit10.h"]])
 expect(notivo passes [[#include <QWidget>]])
 expect(setup_core passes [[#include "setup/Unit1.h"]])
 expect(setup passes [[#include "platform/widgets/forms.h"]])
-expect(unvexa passes [[#include "setup/regunit2.h"]])
+expect(unvexa passes [[#include "setup/regkeys.h"]])
 
 if(failures)
   message(FATAL_ERROR "Include rules:${failures}")

@@ -14,11 +14,7 @@
 TForm10* Form10 = nullptr;
 TPopupHost* PopupHost = nullptr;
 
-#ifdef _WIN32
-const char* const PlandorProgram = "plandor.exe";
-#else
 const char* const PlandorProgram = "plandor";
-#endif
 
 QString ProgramDir;
 int MaxTimetables = 5;

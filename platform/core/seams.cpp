@@ -1,19 +1,7 @@
 #include "platform/core/seams.h"
+#include <vector>
 
 namespace {
-
-struct SeamState {
-    std::optional<std::pair<int, int>> screen;
-    ModalHandler modal;
-    MessageHandler message;
-    std::vector<MessageCall> recorded;
-};
-
-SeamState& state()
-{
-    static SeamState s;
-    return s;
-}
 
 std::vector<std::function<void()>>& resets()
 {
@@ -23,37 +11,6 @@ std::vector<std::function<void()>>& resets()
 
 }  // namespace
 
-void SetScreenSizeOverride(std::optional<std::pair<int, int>> widthHeight)
-{
-    state().screen = widthHeight;
-}
-
-void SetModalHandler(ModalHandler handler)
-{
-    state().modal = std::move(handler);
-}
-
-void SetMessageHandler(MessageHandler handler)
-{
-    state().message = std::move(handler);
-    state().recorded.clear();
-}
-
-void AnswerMessages(int answer)
-{
-    SetMessageHandler([answer](const MessageCall&) { return answer; });
-}
-
-const std::vector<MessageCall>& RecordedMessages()
-{
-    return state().recorded;
-}
-
-void ClearRecordedMessages()
-{
-    state().recorded.clear();
-}
-
 void RegisterSeamReset(std::function<void()> reset)
 {
     resets().push_back(std::move(reset));
@@ -61,35 +18,6 @@ void RegisterSeamReset(std::function<void()> reset)
 
 void ResetSeams()
 {
-    state().screen.reset();
-    state().modal = nullptr;
-    state().message = nullptr;
-    state().recorded.clear();
     for (const auto& reset : resets())
         reset();
 }
-
-namespace seams_detail {
-
-std::optional<std::pair<int, int>> ScreenSize()
-{
-    return state().screen;
-}
-
-const ModalHandler& Modal()
-{
-    return state().modal;
-}
-
-bool HandleMessage(const MessageCall& call, int& answer)
-{
-    if (!state().message)
-        return false;
-    state().recorded.push_back(call);
-    // Copy: the handler may replace itself.
-    MessageHandler handler = state().message;
-    answer = handler(call);
-    return true;
-}
-
-}  // namespace seams_detail

@@ -1,42 +1,8 @@
 #pragma once
-// Test seams of the forms and message boxes: each is off by default; a test sets it and
-// SeamGuard resets every seam (also those other modules register) when it goes.
-#include <QString>
+// Test seams: each module keeps its own, off by default, and registers how it is reset;
+// SeamGuard resets every registered seam when it goes.
 #include <functional>
-#include <optional>
-#include <vector>
 
-class TForm;
-
-// Screen size in pixels that Screen->Width()/Height() give instead of the real screen's.
-void SetScreenSizeOverride(std::optional<std::pair<int, int>> widthHeight);
-
-// Modal forms: the handler receives the form, shown but without a modal loop, may set its
-// controls or click its buttons, and returns the modal result.
-using ModalHandler = std::function<int(TForm* form)>;
-void SetModalHandler(ModalHandler handler);
-
-// Message boxes.
-enum class MessageKind { ShowMessage, MessageBox, MessageDlg, Exception };
-struct MessageCall {
-    MessageKind kind = MessageKind::MessageBox;
-    QString text;
-    QString caption;
-    int flags = 0;        // MB_* of a message box; MB_OK | MB_ICONSTOP for the exception box
-    int dlgType = -1;     // TMsgDlgType of MessageDlg
-    unsigned buttons = 0; // TMsgDlgButtons bits of MessageDlg
-};
-// With a handler set, no message box is shown: every call is recorded and gets the
-// handler's answer (IDOK/IDYES/... for MessageBox, mrOk/mrYes/... for MessageDlg).
-using MessageHandler = std::function<int(const MessageCall& call)>;
-void SetMessageHandler(MessageHandler handler);
-// Shorthand: every message box gets this answer.
-void AnswerMessages(int answer);
-// The calls recorded since the handler was set or the record cleared.
-const std::vector<MessageCall>& RecordedMessages();
-void ClearRecordedMessages();
-
-// Other modules register how their seams are reset; ResetSeams resets all.
 void RegisterSeamReset(std::function<void()> reset);
 void ResetSeams();
 
@@ -47,11 +13,3 @@ public:
     SeamGuard(const SeamGuard&) = delete;
     SeamGuard& operator=(const SeamGuard&) = delete;
 };
-
-// For the platform layer: the seams' current values.
-namespace seams_detail {
-std::optional<std::pair<int, int>> ScreenSize();
-const ModalHandler& Modal();
-// True when the message was answered by the handler (answer set).
-bool HandleMessage(const MessageCall& call, int& answer);
-}  // namespace seams_detail

@@ -1,4 +1,5 @@
 #include "platform/core/shell.h"
+#include "platform/core/seams.h"
 
 #include <QByteArray>
 #include <QChar>
@@ -155,9 +156,13 @@ ShellCall decide(const QString& verb, const QString& file, const QString& parame
     return call;
 }
 
+const bool seamResetRegistered = [] {
+    RegisterSeamReset([] { shellRecorder() = nullptr; });
+    return true;
+}();
+
 }  // namespace
 
-  // namespace
 void SetShellExecuteRecorder(ShellExecuteRecorder recorder)
 {
     shellRecorder() = std::move(recorder);

@@ -1,6 +1,6 @@
 #include "platform/widgets/application.h"
 
-#include "platform/core/seams.h"
+#include "platform/widgets/seams.h"
 #include "platform/core/sysutils.h"
 #include "platform/widgets/component.h"
 #include "platform/widgets/control.h"
@@ -58,7 +58,6 @@ int g_qtArgc = 1;
 
 }  // namespace
 
-  // namespace
 namespace {
 
 // Before any input other than a plain key for the control whose task waits, the task runs.
@@ -432,7 +431,6 @@ TApplication g_application;
 
 }  // namespace
 
-  // namespace
 TApplication* const Application = &g_application;
 
 static QStringList programArguments()

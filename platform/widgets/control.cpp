@@ -18,8 +18,6 @@
 #include <QWidget>
 #include <algorithm>
 
-  // namespace
-
 // True when events may reach the control: neither it nor anything it lies on is being freed.
 bool AcceptsEvents(const TControl* c)
 {

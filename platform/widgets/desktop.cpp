@@ -1,5 +1,6 @@
 #include "platform/widgets/desktop.h"
 
+#include "platform/core/seams.h"
 #include "platform/widgets/control.h"
 
 #include <QApplication>
@@ -36,9 +37,17 @@ ForegroundOverride& foregroundOverride()
     return state;
 }
 
+const bool seamResetRegistered = [] {
+    RegisterSeamReset([] {
+        workAreaOverride().reset();
+        cursorOverride().reset();
+        foregroundOverride() = ForegroundOverride();
+    });
+    return true;
+}();
+
 }  // namespace
 
-  // namespace
 void SetWorkAreaOverride(std::optional<RECT> area)
 {
     workAreaOverride() = area;

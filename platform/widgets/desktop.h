@@ -30,8 +30,8 @@ bool SetForegroundWindow(QWidget* window);
 
 bool SetForegroundWindow(TControl* control);
 
-// Seams: a set value replaces the screen's. SeamGuard (seams.h) resets these and the
-// recorders above.
+// Seams: a set value replaces the screen's. SeamGuard (platform/core/seams.h) resets
+// these, the shell's and the tray's recorders.
 void SetWorkAreaOverride(std::optional<RECT> area);
 
 void SetCursorPosOverride(std::optional<POINT> pos);

@@ -205,7 +205,6 @@ ParsedMask parseMask(const QString& mask)
 
 }  // namespace
 
-  // namespace
 TMaskEdit::TMaskEdit(TComponent* owner) : TEdit(owner) {}
 
 void TMaskEdit::SetEditMask(const QString& mask)
@@ -296,8 +295,6 @@ void setMemoText(QPlainTextEdit* e, const QString& text)
 }
 
 }  // namespace
-
-  // namespace
 
 // The lines of a memo, read and written in its document. A final line break does not
 // make an extra empty line.

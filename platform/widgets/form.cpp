@@ -1,7 +1,7 @@
 #include "platform/widgets/form.h"
 
 #include "platform/core/colors.h"
-#include "platform/core/seams.h"
+#include "platform/widgets/seams.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/component.h"
 #include "platform/widgets/control.h"

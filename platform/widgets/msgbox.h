@@ -1,7 +1,7 @@
 #pragma once
 // Message boxes: the plain message, the standard message box and the message dialog.
 // With the message seam set (seams.h) nothing is shown and the seam answers.
-#include "platform/core/seams.h"
+#include "platform/widgets/seams.h"
 #include "platform/widgets/types.h"
 
 // Buttons and icons of a message box.

@@ -1,6 +1,6 @@
 #include "platform/widgets/screen.h"
 
-#include "platform/core/seams.h"
+#include "platform/widgets/seams.h"
 #include "platform/widgets/form.h"
 #include "platform/widgets/formsupport.h"
 #include "platform/widgets/types.h"

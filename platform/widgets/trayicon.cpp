@@ -1,5 +1,6 @@
 #include "platform/widgets/trayicon.h"
 
+#include "platform/core/seams.h"
 #include "platform/widgets/component.h"
 
 #include <QApplication>
@@ -106,9 +107,13 @@ void applyToIcon(TrayEntry& entry)
         entry.icon->setToolTip(entry.data.szTip);
 }
 
+const bool seamResetRegistered = [] {
+    RegisterSeamReset([] { trayRecorder() = nullptr; });
+    return true;
+}();
+
 }  // namespace
 
-  // namespace
 unsigned TrayMessageFor(QSystemTrayIcon::ActivationReason reason)
 {
     switch (reason) {

@@ -53,7 +53,6 @@ protected:
 
 }  // namespace
 
-  // namespace
 QString TTreeNode::Text() const
 {
     return item_->text(0);

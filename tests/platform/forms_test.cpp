@@ -1,4 +1,4 @@
-#include "platform/core/seams.h"
+#include "platform/widgets/seams.h"
 #include "platform/core/sysutils.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/extctrls.h"

@@ -1,4 +1,4 @@
-#include "platform/core/seams.h"
+#include "platform/widgets/seams.h"
 #include "platform/widgets/forms.h"
 #include "platform/widgets/msgbox.h"
 

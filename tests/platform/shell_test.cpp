@@ -1,3 +1,4 @@
+#include "platform/core/seams.h"
 #include "platform/core/shell.h"
 #include "platform/widgets/desktop.h"
 #include "platform/widgets/forms.h"
@@ -288,4 +289,34 @@ TEST(Screen, WorkAreaAndCursorSeams)
     EXPECT_EQ(p.x, 300);
     EXPECT_EQ(p.y, 700);
     SetCursorPosOverride(std::nullopt);
+}
+
+// A test that forgets one of these seams leaves no recorder of its own for the next test.
+TEST(Seams, TheGuardResetsTheDesktopShellAndTraySeams)
+{
+    RECT real;
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &real, 0));
+    int recorded = 0;
+    NOTIFYICONDATA none;
+    none.uID = 4711;
+    {
+        SeamGuard guard;
+        SetWorkAreaOverride(RECT{0, 0, 11, 13});
+        SetCursorPosOverride(POINT{-7777, -8888});
+        SetShellExecuteRecorder([&](const ShellCall&) { ++recorded; });
+        SetTrayRecorder([&](const TrayCall&) { ++recorded; });
+        ShellExecute(nullptr, "open", "no-such-program-here", "", "", SW_SHOW);
+        Shell_NotifyIcon(NIM_DELETE, &none);
+        ASSERT_EQ(recorded, 2);
+    }
+    RECT r;
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &r, 0));
+    EXPECT_EQ(r.right, real.right);
+    EXPECT_EQ(r.bottom, real.bottom);
+    POINT p;
+    ASSERT_TRUE(GetCursorPos(&p));
+    EXPECT_NE(p.x, -7777);
+    ShellExecute(nullptr, "open", "no-such-program-here", "", "", SW_SHOW);
+    Shell_NotifyIcon(NIM_DELETE, &none);
+    EXPECT_EQ(recorded, 2);
 }

@@ -3,7 +3,7 @@
 // system folders the registry names, and recorders for messages, shortcuts and starts.
 #include "platform/core/filesys.h"
 #include "platform/core/registry.h"
-#include "platform/core/seams.h"
+#include "platform/widgets/seams.h"
 #include "platform/core/shell.h"
 #include "platform/core/shelllink.h"
 #include "platform/widgets/msgbox.h"
@@ -98,7 +98,6 @@ protected:
         nytdirform = nullptr;
         Dirbox = nullptr;
         Form1 = nullptr;
-        SetShellExecuteRecorder(nullptr);
         SetShortcutHookForTest(nullptr);
         SetProgramFolderForTest(std::nullopt);
         SetFixedDrivesForTest(std::nullopt);

@@ -2,7 +2,7 @@
 // What the process tests of the timetable program start from: the timetable "Pupil" with a
 // lesson in every cell, and where a control of the main window lies on a screen.
 #include "platform/core/classes.h"
-#include "platform/core/seams.h"
+#include "platform/widgets/seams.h"
 #include "timetable/hovedform.h"
 #include "timetable/model/document.h"
 

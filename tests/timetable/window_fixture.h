@@ -5,7 +5,7 @@
 #include "platform/core/classes.h"
 #include "platform/core/dateutils.h"
 #include "platform/core/filesys.h"
-#include "platform/core/seams.h"
+#include "platform/widgets/seams.h"
 #include "platform/widgets/forms.h"
 #include "platform/widgets/msgbox.h"
 #include "timetable/gemdialog.h"

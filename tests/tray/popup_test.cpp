@@ -42,10 +42,6 @@ protected:
         delete Form1;
         Form10 = nullptr;
         Form1 = nullptr;
-        SetShellExecuteRecorder(nullptr);
-        SetTrayRecorder(nullptr);
-        SetWorkAreaOverride(std::nullopt);
-        SetCursorPosOverride(std::nullopt);
         SetProgramFolderForTest(std::nullopt);
         ResetSeams();
     }

@@ -5,9 +5,9 @@
 #include "bench/filework.h"
 #include "platform/core/dateutils.h"
 #include "platform/core/filesys.h"
-#include "platform/widgets/seams.h"
 #include "platform/widgets/forms.h"
 #include "platform/widgets/msgbox.h"
+#include "platform/widgets/seams.h"
 #include "timetable/gemdialog.h"
 #include "timetable/hovedform.h"
 #include "timetable/model/dates.h"
@@ -61,11 +61,12 @@ public:
         if (yearOfWeekFiles) {
             for (int week = 1; week <= 53; ++week) {
                 TStringList homework;
-                for (int c = 1; c <= 5; ++c)
-                    homework.SetLines(homework.Lines() + QStringList{QString::number(c), QStringLiteral("1"),
-                                                                      QStringLiteral("2"), QStringLiteral("Read pages 10-20"),
-                                                                      QStringLiteral("Exercise 4"), QStringLiteral("1"),
-                                                                      user + QStringLiteral("essay.txt")});
+                for (int c = 1; c <= 5; ++c) {
+                    const QStringList record{QString::number(c), QStringLiteral("1"), QStringLiteral("2"),
+                                             QStringLiteral("Read pages 10-20"), QStringLiteral("Exercise 4"),
+                                             QStringLiteral("1"), user + QStringLiteral("essay.txt")};
+                    homework.SetLines(homework.Lines() + record);
+                }
                 homework.SaveToFile(user + dates::WeekFileName(2004, week));
                 TStringList(QStringList{QStringLiteral("Notes of week %1").arg(week), QStringLiteral("Bring the atlas")})
                     .SaveToFile(user + weeknotes::NotesFileName(2004, week));

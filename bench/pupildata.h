@@ -20,8 +20,8 @@ namespace pupildata {
 
 constexpr int LastYear = 2025;  // the year the benchmarks move through
 
-inline int PeriodsFor(int years) { return years >= 12 ? 81 : years >= 5 ? 20 : 1; }
-inline int TimetablesFor(int years) { return years >= 12 ? 40 : years >= 5 ? 10 : 1; }
+inline int PeriodsFor(int years) { return years >= 12 ? 81 : (years >= 5 ? 20 : 1); }
+inline int TimetablesFor(int years) { return years >= 12 ? 40 : (years >= 5 ? 10 : 1); }
 
 inline void Put(const QString& path, const QStringList& lines)
 {
@@ -86,8 +86,7 @@ inline void Build(const QString& program, int years)
                          << user + QStringLiteral("essay%1.txt").arg(w);
             const QString week = QStringLiteral("a") + QString::number(y) + Two(w);
             Put(user + week + QStringLiteral(".dff"), homework);
-            Put(user + week + QStringLiteral(".dfz"), {QStringLiteral("Notes of week %1").arg(w),
-                                                        QStringLiteral("Bring the atlas")});
+            Put(user + week + QStringLiteral(".dfz"), {QStringLiteral("Notes of week %1").arg(w), QStringLiteral("Bring the atlas")});
         }
         for (int m = 1; m <= 12; ++m)
             Put(program + QStringLiteral("a") + QString::number(y) + Two(m) + QStringLiteral(".dfg"),
@@ -143,8 +142,14 @@ inline long RedrawReads(const std::string& program, const std::string& user, int
     long total = 0;
     for (int k = -1; k <= 1; ++k) {
         int mm = m + k, yy = y;
-        if (mm < 1) { mm = 12; --yy; }
-        if (mm > 12) { mm = 1; ++yy; }
+        if (mm < 1) {
+            mm = 12;
+            --yy;
+        }
+        if (mm > 12) {
+            mm = 1;
+            ++yy;
+        }
         total += ReadWhole(program + Week(yy, mm) + ".dfg");
     }
     for (int w = 1; w <= 53; ++w)

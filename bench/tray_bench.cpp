@@ -6,8 +6,8 @@
 #include "platform/core/filesys.h"
 #include "platform/core/seams.h"
 #include "platform/widgets/desktop.h"
-#include "platform/widgets/trayicon.h"
 #include "platform/widgets/forms.h"
+#include "platform/widgets/trayicon.h"
 #include "tray/Unit10.h"
 #include "tray/notivomain.h"
 
@@ -25,7 +25,7 @@ QString g_root;
 
 QString ProgramOf(int timetables) { return g_root + QStringLiteral("/t%1/").arg(timetables); }
 
-int YearsFor(int timetables) { return timetables >= 40 ? 12 : timetables >= 10 ? 5 : 1; }
+int YearsFor(int timetables) { return timetables >= 40 ? 12 : (timetables >= 10 ? 5 : 1); }
 
 void BM_TrayPopup(benchmark::State& state)
 {

@@ -69,6 +69,7 @@ const CopyStep UpdateSteps[] = {
     {Uninstaller, true, nullptr, nullptr},
 };
 
+// clang-format off
 const char* const DisclaimerLines[] = {
     "THIS SOFTWARE IS SUPPLIED AS IS, WITHOUT ANY WARRANTY OF ANY KIND,",
     "EXPRESSED OR IMPLIED, INCLUDING THE WARRANTIES OF MERCHANTABILITY",
@@ -77,6 +78,7 @@ const char* const DisclaimerLines[] = {
     "SOFTWARE. YOU USE IT ENTIRELY AT YOUR OWN RISK.",
     "",
 };
+// clang-format on
 
 // A copied file is writable for the user (the archive flag has no counterpart here);
 // programs are executable and nothing else is, whatever the medium's mode bits were.

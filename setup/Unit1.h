@@ -40,9 +40,9 @@ public:
 extern TForm1* Form1;
 
 // Module state of the wizard, shared by the install run and the update.
-extern QString ProgramDir;     // program folder, without a trailing "/"
-extern QString LinkDir;        // folder that receives the shortcuts
-extern QString SourceDir;      // folder of the running installer, with a trailing "/"
+extern QString ProgramDir;  // program folder, without a trailing "/"
+extern QString LinkDir;     // folder that receives the shortcuts
+extern QString SourceDir;   // folder of the running installer, with a trailing "/"
 extern QString ProgramLinkName;
 extern QString ReadmeLinkName;
 extern QString HelpLinkName;

@@ -7,6 +7,7 @@
 
 namespace {
 
+// clang-format off
 const char* const DriveXpm[] = {
 "16 16 5 1",
 "  c None",
@@ -30,7 +31,9 @@ const char* const DriveXpm[] = {
 "                ",
 "                ",
 "                "};
+// clang-format on
 
+// clang-format off
 const char* const FolderXpm[] = {
 "16 16 4 1",
 "  c None",
@@ -53,7 +56,9 @@ const char* const FolderXpm[] = {
 "                ",
 "                ",
 "                "};
+// clang-format on
 
+// clang-format off
 const char* const OpenFolderXpm[] = {
 "16 16 4 1",
 "  c None",
@@ -76,7 +81,9 @@ const char* const OpenFolderXpm[] = {
 "                ",
 "                ",
 "                "};
+// clang-format on
 
+// clang-format off
 const char* const NewFolderXpm[] = {
 "16 16 5 1",
 "  c None",
@@ -100,6 +107,7 @@ const char* const NewFolderXpm[] = {
 "                ",
 "                ",
 "                "};
+// clang-format on
 
 }  // namespace
 

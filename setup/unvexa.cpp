@@ -109,8 +109,8 @@ int main(int argc, char** argv)
     // a copy of the program folder (the medium, a backup) is no installation.
     if (directory.isEmpty() || canonical(directory) != folder) {
         const QString why = directory.isEmpty()
-                                ? QStringLiteral("Quorvel is not installed")
-                                : QStringLiteral("Quorvel is installed in ") + directory;
+            ? QStringLiteral("Quorvel is not installed")
+            : QStringLiteral("Quorvel is installed in ") + directory;
         std::fprintf(stderr, "%s, not in %s: nothing has been removed\n", QFile::encodeName(why).constData(),
                      QFile::encodeName(folder).constData());
         return 1;

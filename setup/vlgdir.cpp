@@ -78,13 +78,13 @@ TDirbox::TDirbox(TComponent* Owner) : TForm(Owner)
     ImageList1 = new TImageList(this);
     ImageList1->SetName("ImageList1");
     const QPixmap folder = FolderPicture();
-    ImageList1->Add(folder);             // 0
-    ImageList1->Add(folder);             // 1
-    ImageList1->Add(folder);             // 2
-    ImageList1->Add(DrivePicture());     // 3 drive
-    ImageList1->Add(folder);             // 4
-    ImageList1->Add(folder);             // 5 folder
-    ImageList1->Add(OpenFolderPicture()); // 6 selected folder
+    ImageList1->Add(folder);               // 0
+    ImageList1->Add(folder);               // 1
+    ImageList1->Add(folder);               // 2
+    ImageList1->Add(DrivePicture());       // 3 drive
+    ImageList1->Add(folder);               // 4
+    ImageList1->Add(folder);               // 5 folder
+    ImageList1->Add(OpenFolderPicture());  // 6 selected folder
 
     TreeView1 = new TTreeView(this);
     TreeView1->SetName("TreeView1");

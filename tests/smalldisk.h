@@ -6,12 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <map>
-#include <string>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -90,6 +90,6 @@ private:
     bool mounted_ = false;
 };
 
-#define SKIP_WITHOUT_SMALL_DISK(disk)                                                            \
-    if (!(disk).mounted())                                                                       \
+#define SKIP_WITHOUT_SMALL_DISK(disk) \
+    if (!(disk).mounted())            \
     GTEST_SKIP() << "a full disk needs a small tmpfs, and only root with mount rights may mount one: not run here"

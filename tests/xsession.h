@@ -14,7 +14,6 @@
 
 #include <csignal>
 
-
 // Ends a started helper when the test leaves, whatever happened.
 struct Child {
     QProcess process;
@@ -142,8 +141,7 @@ public:
             return false;
         for (int attempt = 0; attempt < 3; ++attempt) {
             host.process.setProcessEnvironment(env_);
-            host.process.start(trayer, {"--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width",
-                                        "100", "--heighttype", "pixel", "--height", "32"});
+            host.process.start(trayer, {"--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "100", "--heighttype", "pixel", "--height", "32"});
             if (!host.process.waitForStarted(5000))
                 return false;
             if (waitFor([&] { return windowTree().contains("(\"panel\" \"trayer\")"); }, 15000))

@@ -12,15 +12,15 @@ public:
 
     TPanel* Panel1;
     TGroupBox* GroupBox1;
-    TBitBtn* ned;    // year back
-    TEdit* Edit1;    // the year
-    TBitBtn* op;     // year forward
-    TBitBtn* mdned;  // month back
-    TEdit* Edit2;    // the short month name
-    TBitBtn* mdop;   // month forward
-    TPanel* Panel2;  // the days
-    TPanel* Panel3;  // weekday header line, written by the main window
-    TLabel* Label1;  // long month name
+    TBitBtn* ned;      // year back
+    TEdit* Edit1;      // the year
+    TBitBtn* op;       // year forward
+    TBitBtn* mdned;    // month back
+    TEdit* Edit2;      // the short month name
+    TBitBtn* mdop;     // month forward
+    TPanel* Panel2;    // the days
+    TPanel* Panel3;    // weekday header line, written by the main window
+    TLabel* Label1;    // long month name
     TButton* Button1;  // OK
     TButton* Button2;  // Cancel
 

@@ -11,9 +11,9 @@ public:
     TPanel* Panel1;
     TListBox* ListBox1;  // one name per classmate
     TPanel* Panel2;
-    TButton* Button1;    // OK
-    TButton* Button2;    // Add
-    TButton* Button3;    // Delete
+    TButton* Button1;  // OK
+    TButton* Button2;  // Add
+    TButton* Button3;  // Delete
 
     void Button2Click(TObject* Sender);
     void ListBox1DblClick(TObject* Sender);

@@ -10,22 +10,22 @@ class TFerieForm : public TForm {
 public:
     explicit TFerieForm(TComponent* Owner);
 
-    TLabel* Label1;           // "Holiday name:"
-    TEdit* Edit1;             // the holiday name
-    TLabel* Label2;           // "From:"
-    TPanel* feriefra;         // the from-date text
-    TSpeedButton* knapfra;    // picks the from-date
-    TLabel* Label3;           // "To:"
-    TPanel* ferietil;         // the to-date text
-    TSpeedButton* knaptil;    // picks the to-date
-    TLabel* Label4;           // "Color:", in the chosen colour
+    TLabel* Label1;                 // "Holiday name:"
+    TEdit* Edit1;                   // the holiday name
+    TLabel* Label2;                 // "From:"
+    TPanel* feriefra;               // the from-date text
+    TSpeedButton* knapfra;          // picks the from-date
+    TLabel* Label3;                 // "To:"
+    TPanel* ferietil;               // the to-date text
+    TSpeedButton* knaptil;          // picks the to-date
+    TLabel* Label4;                 // "Color:", in the chosen colour
     TOwnerDrawComboBox* ComboBox1;  // colour swatches
-    TButton* Button1;         // OK
-    TButton* Button2;         // Cancel
+    TButton* Button1;               // OK
+    TButton* Button2;               // Cancel
 
     int FromYear = 0, FromMonth = 0, FromDay = 0;
     int ToYear = 0, ToMonth = 0, ToDay = 0;
-    QString ColourName;       // identifier of the chosen colour ("clBlack")
+    QString ColourName;  // identifier of the chosen colour ("clBlack")
 
     // DateText := short month name + " " + day + " " + year ("Dec 24 2004").
     void FormatDateMonthFirst(int day, int month, int year);

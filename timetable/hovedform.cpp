@@ -12,7 +12,14 @@ TForm1* Form1 = nullptr;
 namespace {
 
 // Toolbar pictures: small drawings in place of the original bitmaps.
-enum class Glyph { New, Open, Save, Today, Left, Right };
+enum class Glyph {
+    New,
+    Open,
+    Save,
+    Today,
+    Left,
+    Right
+};
 
 QIcon MakeGlyph(Glyph kind)
 {
@@ -131,7 +138,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner)
     BitBtn2->SetEnabled(false);
     SaveAs1->SetEnabled(false);
 
-    BuildBottomPanel(H);    // 11.
+    BuildBottomPanel(H);  // 11.
 
     // 12. The window grows by 6 pixels; the freeze keeps the layout as it is.
     H += 6;
@@ -191,8 +198,11 @@ void TForm1::BuildDesign()
         const char* name;
         const char* caption;
     } accelerators[] = {
-        {&Button1, "Button1", "&M"}, {&Button2, "Button2", "&W"}, {&Button4, "Button4", "&Y"},
-        {&Button3, "Button3", "&D"}, {&Button5, "Button5", "&L"},
+        {&Button1, "Button1", "&M"},
+        {&Button2, "Button2", "&W"},
+        {&Button4, "Button4", "&Y"},
+        {&Button3, "Button3", "&D"},
+        {&Button5, "Button5", "&L"},
     };
     for (const auto& a : accelerators) {
         auto* b = new TButton(this);

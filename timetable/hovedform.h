@@ -39,21 +39,21 @@ public:
     ~TForm1() override;
 
     // ---- Designed controls ---------------------------------------------------------------
-    TBitBtn* opretskema;   // new timetable
-    TBitBtn* BitBtn1;      // open
-    TBitBtn* BitBtn2;      // save
-    TBitBtn* BitBtn3;      // today
-    TPanel* Panel1;        // class name
-    TBitBtn* ned;          // year back
-    TBitBtn* op;           // year forward
-    TBitBtn* mdned;        // month back
-    TBitBtn* mdop;         // month forward
+    TBitBtn* opretskema;  // new timetable
+    TBitBtn* BitBtn1;     // open
+    TBitBtn* BitBtn2;     // save
+    TBitBtn* BitBtn3;     // today
+    TPanel* Panel1;       // class name
+    TBitBtn* ned;         // year back
+    TBitBtn* op;          // year forward
+    TBitBtn* mdned;       // month back
+    TBitBtn* mdop;        // month forward
     // Hidden accelerator buttons; their click does nothing, the keys are handled by FormKeyDown.
-    TButton* Button1;      // "&M"
-    TButton* Button2;      // "&W"
-    TButton* Button3;      // "&D"
-    TButton* Button4;      // "&Y"
-    TButton* Button5;      // "&L"
+    TButton* Button1;  // "&M"
+    TButton* Button2;  // "&W"
+    TButton* Button3;  // "&D"
+    TButton* Button4;  // "&Y"
+    TButton* Button5;  // "&L"
     TSaveDialog* SaveDialog1;
     TOpenDialog* OpenDialog1;
 
@@ -130,10 +130,10 @@ public:
     TLabel* DetailLabels[5] = {};
 
     // ---- State ---------------------------------------------------------------------------
-    document::skemadag DayRecords[5];     // the loaded period, Monday..Friday
-    QString TimetablePath;                // main file of the open timetable
-    bool SundayFirst = false;             // week rule
-    dates::DayMonthNames DayMonthNames;   // from "sp06.txt", else the locale
+    document::skemadag DayRecords[5];    // the loaded period, Monday..Friday
+    QString TimetablePath;               // main file of the open timetable
+    bool SundayFirst = false;            // week rule
+    dates::DayMonthNames DayMonthNames;  // from "sp06.txt", else the locale
     TPanel* SelectedLessonPanel = nullptr;
 
     TShownDate ShownDate;
@@ -145,22 +145,22 @@ public:
     unsigned short ShownWeek = 0;
     unsigned short WeekColumnYear = 0;
     TSelectedCell SelectedCell;
-    int RowShift[5] = {};                 // rows each day was drawn down by the last grid fill
-    int ScreenLayout = 0;                 // 1, 2 or 3
-    int LoadedPeriod = 0;                 // -1: none, forces the next load
-    int LoadedPeriodStart = -1;           // the loaded period's start as its table gave it
-    int PendingPeriodStart = 0;           // -1 at start, 0 none pending
+    int RowShift[5] = {};        // rows each day was drawn down by the last grid fill
+    int ScreenLayout = 0;        // 1, 2 or 3
+    int LoadedPeriod = 0;        // -1: none, forces the next load
+    int LoadedPeriodStart = -1;  // the loaded period's start as its table gave it
+    int PendingPeriodStart = 0;  // -1 at start, 0 none pending
     bool TimetableOpen = false;
     bool WriteWholeTimetable = false;
     bool LoadingTimetable = false;
-    bool ClosingPhase = false;            // layout freeze
+    bool ClosingPhase = false;  // layout freeze
     bool TimetableModified = false;
     bool WeekFilesActive = false;
     bool NotesModified = false;
     bool MondayFirstAtStart = false;
     bool TrayAtStart = false;
-    QString ProgramFolder;                // with trailing "/"
-    QString UserFolder;                   // ProgramFolder + timetable name + "/"
+    QString ProgramFolder;  // with trailing "/"
+    QString UserFolder;     // ProgramFolder + timetable name + "/"
     QString SchoolClassName;
     QString NotesFileName;
     QString WeekdayAbbreviations[7];
@@ -169,32 +169,32 @@ public:
     // freed by FormClose.
     homework::HomeworkLists* WeekHomework = nullptr;
     periods::PeriodTable frada;
-    feriedage HolidayMonths[3];           // previous, shown and next month
+    feriedage HolidayMonths[3];  // previous, shown and next month
 
     // Message texts, given their values by SetInterfaceTexts.
-    QString UntitledCaption;              // "Time-table"
-    QString SaveCaptionText;              // "Save "
-    QString StartTimeText;                // "Start time "
-    QString FileExistText;                // "File exist! Replace?"
-    QString MustBeSavedInText;            // "Your Time-Table MUST be saved in "
-    QString CopyFileErrorText;            // "Copy file error!"
-    QString ChangeLessonText;             // "Change lesson "
-    QString DeleteClassText;              // "Delete class "
-    QString AddLessonText;                // "Add a new lesson to "
-    QString InsertLessonText;             // "Put a new lesson in before "
-    QString OneHourADayText;              // "There must be at least one hour a day, ..."
-    QString DeleteText;                   // "Delete"
-    QString HolidaysText;                 // "Holidays"
-    QString OlderThan1970Text;            // "You can not sellect a date older than 1970."
-    QString HolidayUsedText;              // "Holiday already used!"
-    QString DeleteHolidayText;            // "Do you want to delete this holiday?"
-    QString InformationSchoolText;        // "Information school"
-    QString WeekText;                     // "week"
-    QString HomeworkForText;              // "Homework for "
-    QString LinksForText;                 // "Links for "
-    QString TeacherInfoText;              // "Teacher info "
-    QString SchoolMatesText;              // "School mates "
-    QString NotesWeekText;                // "Notes week "
+    QString UntitledCaption;        // "Time-table"
+    QString SaveCaptionText;        // "Save "
+    QString StartTimeText;          // "Start time "
+    QString FileExistText;          // "File exist! Replace?"
+    QString MustBeSavedInText;      // "Your Time-Table MUST be saved in "
+    QString CopyFileErrorText;      // "Copy file error!"
+    QString ChangeLessonText;       // "Change lesson "
+    QString DeleteClassText;        // "Delete class "
+    QString AddLessonText;          // "Add a new lesson to "
+    QString InsertLessonText;       // "Put a new lesson in before "
+    QString OneHourADayText;        // "There must be at least one hour a day, ..."
+    QString DeleteText;             // "Delete"
+    QString HolidaysText;           // "Holidays"
+    QString OlderThan1970Text;      // "You can not sellect a date older than 1970."
+    QString HolidayUsedText;        // "Holiday already used!"
+    QString DeleteHolidayText;      // "Do you want to delete this holiday?"
+    QString InformationSchoolText;  // "Information school"
+    QString WeekText;               // "week"
+    QString HomeworkForText;        // "Homework for "
+    QString LinksForText;           // "Links for "
+    QString TeacherInfoText;        // "Teacher info "
+    QString SchoolMatesText;        // "School mates "
+    QString NotesWeekText;          // "Notes week "
 
     // ---- Construction, layout and closing (hovedform.cpp) ---------------------------------
     void FormResize(TObject* Sender);

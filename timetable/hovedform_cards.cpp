@@ -18,7 +18,7 @@ namespace {
 bool ValidCell(const TSelectedCell& cell)
 {
     return cell.Col >= 1 && cell.Col <= document::DayCount && cell.Row >= 0
-           && cell.Row < document::SlotCount;
+        && cell.Row < document::SlotCount;
 }
 
 // The side file itself is there: the directory search of FilePresent would take "*" and

@@ -147,7 +147,7 @@ void TForm1::ShowWeekColumn(int y, int m, int d)
         TLabel* label = WeekLabels[k - 1];
         const bool shown = k == w;
         SetBackground(label, shown ? clBlue : clWhite);
-        SetTextColour(label, shown ? clWhite : homework[size_t(k)] ? clBlue : clBlack);
+        SetTextColour(label, shown ? clWhite : (homework[size_t(k)] ? clBlue : clBlack));
     }
     ShownWeek = static_cast<unsigned short>(w);
     SetCaptionText(WeekYearPanel, IntToStr(WeekColumnYear));
@@ -267,8 +267,7 @@ void TForm1::PaintCalendarDay(TLabel* label, int k, int y, int m, int selected)
 {
     if (k > MonthLength(y, m))
         return;
-    SetCaptionText(label, (k < 10 ? QStringLiteral("  ") : QStringLiteral(" ")) + IntToStr(k)
-                      + QLatin1Char(' '));
+    SetCaptionText(label, (k < 10 ? QStringLiteral("  ") : QStringLiteral(" ")) + IntToStr(k) + QLatin1Char(' '));
     const feriedage& shown = HolidayMonths[1];
     if (k == selected) {
         SetBackground(label, clBlue);

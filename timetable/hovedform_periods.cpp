@@ -144,12 +144,12 @@ void TForm1::SelectLessonDate()
     // name may be one that a names file gives to two months.
     const QDate shown(ShownDate.Year, ShownDate.Month, ShownDate.Day);
     const QDate date = shown.addDays(dates::ColumnOffset(dates::IsoWeekday(shown.year(), shown.month(), shown.day()),
-                                                        SundayFirst, c));
+                                                         SundayFirst, c));
     if (!date.isValid() || date.year() < 1)
         return;
     // The date a redraw is drawing or has just drawn, unchanged since, is drawn already.
     const bool drawn = DrawnDateValid && DrawnDate.Year == shown.year() && DrawnDate.Month == shown.month()
-                       && DrawnDate.Day == shown.day() && shown == date;
+        && DrawnDate.Day == shown.day() && shown == date;
     ShownDate.Year = static_cast<unsigned short>(date.year());
     ShownDate.Month = static_cast<unsigned short>(date.month());
     ShownDate.Day = static_cast<unsigned short>(date.day());
@@ -328,8 +328,7 @@ void TForm1::Save1Click(TObject*)
         // The document is written only into the period of the shown date. When memory holds
         // another (a date change stopped before it was loaded, or the files changed under
         // it), that period is loaded instead and nothing of the edit is written.
-        const int shownPeriod = periods::ChoosePeriod(frada, dates::DayNumber(ShownDate.Year, ShownDate.Month,
-                                                                              ShownDate.Day));
+        const int shownPeriod = periods::ChoosePeriod(frada, dates::DayNumber(ShownDate.Year, ShownDate.Month, ShownDate.Day));
         reload = listRead && shownPeriod != LoadedPeriod;
         if (reload) {
             PendingPeriodStart = 0;

@@ -8,14 +8,14 @@ class TForm7 : public TForm {
 public:
     explicit TForm7(TComponent* Owner);
 
-    TLabel* Label1;     // "Phone:"
-    TLabel* Label2;     // "Name & addrs."
-    TLabel* Label3;     // "Email addrs."
-    TEdit* Edit1;       // name
-    TEdit* Edit2;       // address lines
+    TLabel* Label1;  // "Phone:"
+    TLabel* Label2;  // "Name & addrs."
+    TLabel* Label3;  // "Email addrs."
+    TEdit* Edit1;    // name
+    TEdit* Edit2;    // address lines
     TEdit* Edit3;
     TEdit* Edit4;
-    TEdit* Edit5;       // phone numbers
+    TEdit* Edit5;  // phone numbers
     TEdit* Edit6;
     TEdit* Edit7;       // e-mail address
     TButton* Button1;   // OK

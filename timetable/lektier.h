@@ -10,10 +10,10 @@ class TForm5 : public TForm {
 public:
     explicit TForm5(TComponent* Owner);
 
-    TPanel* Panel1;      // "Homework description"
+    TPanel* Panel1;  // "Homework description"
     TPanel* Panel2;
-    TMemo* Memo1;        // the homework text
-    TPanel* Panel3;      // "Shortcut to files"
+    TMemo* Memo1;    // the homework text
+    TPanel* Panel3;  // "Shortcut to files"
     TPanel* Panel4;
     TListBox* ListBox1;  // the file shortcuts, full paths
     TButton* Button1;    // Add Shortcut
@@ -25,10 +25,10 @@ public:
     TSaveDialog* SaveDialog1;
 
     // Set by the main window's interface texts.
-    QString CloseQuestionText;    // "Save changes?"
-    QString MissingExtTitle;      // "Filetype missing! ie. wordfile.doc instead of just wordfile"
-    QString NewFileTitle;         // "Write filename for the new file"
-    QString FileExistsText;       // "File exist! Use Add shortcut instead."
+    QString CloseQuestionText;  // "Save changes?"
+    QString MissingExtTitle;    // "Filetype missing! ie. wordfile.doc instead of just wordfile"
+    QString NewFileTitle;       // "Write filename for the new file"
+    QString FileExistsText;     // "File exist! Use Add shortcut instead."
 
     // True at creation and at every show, false after any change of text or shortcuts.
     bool Unchanged = true;

@@ -11,10 +11,10 @@ public:
     TPanel* Panel1;
     TListBox* ListBox1;  // one link per line
     TPanel* Panel3;
-    TEdit* Edit1;        // the new link
-    TButton* Button1;    // Add Link
-    TButton* Button2;    // Delete Link
-    TButton* Button3;    // OK
+    TEdit* Edit1;      // the new link
+    TButton* Button1;  // Add Link
+    TButton* Button2;  // Delete Link
+    TButton* Button3;  // OK
 
     void Button1Click(TObject* Sender);
     void Button2Click(TObject* Sender);

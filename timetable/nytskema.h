@@ -26,9 +26,9 @@ public:
     explicit Tnewtime(TComponent* Owner);
 
     TLabel* Label1;
-    TEdit* Edit1;    // the user's name
+    TEdit* Edit1;  // the user's name
     TLabel* Label2;
-    TEdit* Edit2;    // the class
+    TEdit* Edit2;      // the class
     TButton* Button1;  // OK
     TButton* Button2;  // Cancel
 

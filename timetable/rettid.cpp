@@ -31,8 +31,8 @@ int StartTimeFromText(const QString& text)
 {
     // The colon is left out; a leading zero of the hours is dropped.
     const QString digits = at(text, 1) == QLatin1String("0")
-                               ? at(text, 2) + at(text, 4) + at(text, 5)
-                               : at(text, 1) + at(text, 2) + at(text, 4) + at(text, 5);
+        ? at(text, 2) + at(text, 4) + at(text, 5)
+        : at(text, 1) + at(text, 2) + at(text, 4) + at(text, 5);
     return ReadLeadingNumber(digits);
 }
 

@@ -11,11 +11,11 @@ public:
     TLabel* Label1;
     TComboBox* ComboBox1;  // the subject
     TLabel* Label2;
-    TEdit* Edit2;          // the room
+    TEdit* Edit2;  // the room
     TLabel* Label3;
-    TEdit* Edit3;          // the teacher
-    TButton* Button1;      // OK
-    TButton* Button2;      // Cancel
+    TEdit* Edit3;      // the teacher
+    TButton* Button1;  // OK
+    TButton* Button2;  // Cancel
 
     void ComboBox1Change(TObject* Sender);
     void ComboBox1KeyUp(TObject* Sender, WORD& Key, TShiftState Shift);

@@ -28,6 +28,7 @@ QString HomeworkPaths[20];
 namespace {
 
 // The logo, 85 x 27; its two pictures differ only in their colours.
+// clang-format off
 const char* const LogoRows[] = {
 ".....................................................................................",
 ".###################################################################################.",
@@ -56,6 +57,7 @@ const char* const LogoRows[] = {
 ".###################################################################################.",
 ".###################################################################################.",
 "....................................................................................."};
+// clang-format on
 
 // The logo in the colours of the border ('.'), the ground ('#') and the letters ('a').
 QPixmap LogoPicture(const char* border, const char* ground, const char* letters)

@@ -76,11 +76,11 @@ extern TForm10* Form10;
 extern const char* const PlandorProgram;
 
 // Unit state of the popup.
-extern QString ProgramDir;          // with a trailing "/"; set at every opening
-extern int MaxTimetables;           // the most timetables listed
-extern int TimetableCount;          // listed at the last opening
-extern int LayoutTop;               // running Top while the list is laid out
-extern int HomeworkCount;           // next free slot of HomeworkLabels
-extern int SlideBase;               // bottom of the work area + 20
+extern QString ProgramDir;  // with a trailing "/"; set at every opening
+extern int MaxTimetables;   // the most timetables listed
+extern int TimetableCount;  // listed at the last opening
+extern int LayoutTop;       // running Top while the list is laid out
+extern int HomeworkCount;   // next free slot of HomeworkLabels
+extern int SlideBase;       // bottom of the work area + 20
 extern QString TimetableNames[5];
 extern QString HomeworkPaths[20];

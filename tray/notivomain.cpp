@@ -9,6 +9,7 @@ bool FirstTick = true;
 namespace {
 
 // The tray picture, 32 x 32: a small school house with a clock in its gable.
+// clang-format off
 const char* const SchoolXpm[] = {
 "32 32 10 1",
 ". c None",
@@ -53,6 +54,7 @@ const char* const SchoolXpm[] = {
 ".....dddddddddfffffdddddddd.....",
 "................................",
 "................................"};
+// clang-format on
 
 }  // namespace
 

@@ -66,7 +66,7 @@ QStringList commandWords(const QString& command)
     return SplitCommandLine(command);
 }
 
-} // namespace
+}  // namespace
 
 bool IsRunKeyPath(const QStringList& path)
 {
@@ -89,8 +89,7 @@ QString AutostartFolder()
 
 QString AutostartEntryFile(const QString& name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-        name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
         return {};
     // Value names are case-blind: an entry of another spelling is the same value.
     const QString wanted = name + QStringLiteral(".desktop");
@@ -126,8 +125,8 @@ bool ReadAutostartEntry(const QString& name, QString* command)
     if (file.isEmpty() || !readGroup(file, keys) || !keys.contains(kCommandKey))
         return false;
     // An entry the desktop's settings switched off starts nothing.
-    if (keys.value(QStringLiteral("Hidden")) == QLatin1String("true") ||
-        keys.value(QStringLiteral("X-GNOME-Autostart-enabled")) == QLatin1String("false"))
+    if (keys.value(QStringLiteral("Hidden")) == QLatin1String("true")
+        || keys.value(QStringLiteral("X-GNOME-Autostart-enabled")) == QLatin1String("false"))
         return false;
     if (command)
         *command = keys.value(kCommandKey);

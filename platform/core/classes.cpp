@@ -16,11 +16,13 @@ void checkIndex(int index, int count)
 }
 
 // windows-1252 from 0x80 to 0x9F; the five bytes it leaves free keep their own number.
+// clang-format off
 const char16_t kCp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
+// clang-format on
 
 // The text when the bytes are valid UTF-8.
 bool decodeUtf8(const QByteArray& bytes, QString& text)
@@ -30,7 +32,7 @@ bool decodeUtf8(const QByteArray& bytes, QString& text)
     return !utf8.hasError();
 }
 
-} // namespace
+}  // namespace
 
 QString DecodeTextLine(const QByteArray& bytes)
 {

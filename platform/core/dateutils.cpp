@@ -28,7 +28,7 @@ TLocaleNames fromSystemLocale()
     const QLocale locale = QLocale::system();
     TLocaleNames names;
     for (int k = 0; k < 7; ++k) {
-        const int qtDay = k == 0 ? 7 : k; // Qt counts Monday = 1 .. Sunday = 7
+        const int qtDay = k == 0 ? 7 : k;  // Qt counts Monday = 1 .. Sunday = 7
         names.ShortDayNames.append(locale.dayName(qtDay, QLocale::ShortFormat));
         names.LongDayNames.append(locale.dayName(qtDay, QLocale::LongFormat));
     }
@@ -47,7 +47,7 @@ const TLocaleNames& names()
     return system;
 }
 
-} // namespace
+}  // namespace
 
 QDateTime Now()
 {

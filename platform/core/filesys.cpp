@@ -69,7 +69,7 @@ bool wildcardMatch(const QString& name, const QString& pattern)
     return p == pattern.size();
 }
 
-} // namespace
+}  // namespace
 
 QString PathJoin(const QString& folder, const QString& name)
 {
@@ -302,7 +302,7 @@ std::vector<TSearchRec> FindFiles(const QString& folder, const QString& pattern,
             continue;
         struct stat st;
         if (!statPath(PathJoin(dirPath, name), st))
-            continue; // dangling link or vanished meanwhile
+            continue;  // dangling link or vanished meanwhile
         if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
             continue;
         const int entryAttr = attributesOf(name, st);

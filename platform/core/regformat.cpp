@@ -195,8 +195,8 @@ void reparse(Store& store)
 {
     store.sections.clear();
     const QStringList& lines = store.text;
-    int current = -1; // section taking the lines; -1 is the preamble
-    int block = -1;   // index of the current block in that section
+    int current = -1;  // section taking the lines; -1 is the preamble
+    int block = -1;    // index of the current block in that section
     bool headerSeen = false;
     auto closeBlock = [&](int end) {
         if (current >= 0 && block >= 0)
@@ -214,7 +214,7 @@ void reparse(Store& store)
             closeBlock(i - 1);
             QStringList path;
             if (parseHeader(t, store.root, path)) {
-                current = findSection(store, path); // a repeated section adds to the first
+                current = findSection(store, path);  // a repeated section adds to the first
                 if (current < 0) {
                     Section s;
                     s.path = path;
@@ -236,7 +236,7 @@ void reparse(Store& store)
             continue;
         }
         if (current < 0)
-            continue; // junk before the first section stays where it is
+            continue;  // junk before the first section stays where it is
         Section& section = store.sections[current];
         if (section.orphan) {
             section.lastLine = i;
@@ -355,12 +355,12 @@ void spliceLines(Store& store, int first, int last, const QStringList& lines)
     QVector<QByteArray> breaks(lines.size(), store.eol);
     if (last >= first) {
         if (!lines.isEmpty())
-            breaks.last() = store.breaks[last]; // the replacement ends as the old lines ended
+            breaks.last() = store.breaks[last];  // the replacement ends as the old lines ended
         store.raw.remove(first, last - first + 1);
         store.breaks.remove(first, last - first + 1);
         store.text.erase(store.text.begin() + first, store.text.begin() + last + 1);
     } else if (first > 0 && store.breaks[first - 1].isEmpty() && !lines.isEmpty()) {
-        store.breaks[first - 1] = store.eol; // a last line without a break gets one before new lines
+        store.breaks[first - 1] = store.eol;  // a last line without a break gets one before new lines
     }
     for (int k = 0; k < lines.size(); ++k) {
         store.raw.insert(first + k, encodeLine(store, lines[k]));

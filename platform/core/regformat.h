@@ -14,25 +14,30 @@ namespace regfile {
 
 extern const QString kHeader;
 
-enum class Kind { String, Dword, Raw, Junk };
+enum class Kind {
+    String,
+    Dword,
+    Raw,
+    Junk
+};
 
 struct Entry {
     Kind kind = Kind::Junk;
-    QString name;      // value name; "" is the default value
-    QString text;      // String
-    quint32 dword = 0; // Dword
-    QString rawType;   // Raw: "hex" or "hex(n)", lower case
-    QStringList lines; // Raw and Junk: the lines as they stand in the file
-    int first = 0;     // its lines in the file
+    QString name;       // value name; "" is the default value
+    QString text;       // String
+    quint32 dword = 0;  // Dword
+    QString rawType;    // Raw: "hex" or "hex(n)", lower case
+    QStringList lines;  // Raw and Junk: the lines as they stand in the file
+    int first = 0;      // its lines in the file
     int last = 0;
 };
 
 struct Section {
-    bool orphan = false;      // a block that names no key of this root
-    QStringList path;         // key components below the root
-    int header = 0;           // line of its (first) header
-    int lastLine = 0;         // its last line that is not blank
-    QVector<QPair<int, int>> blocks; // header to the line before the next header, per header
+    bool orphan = false;              // a block that names no key of this root
+    QStringList path;                 // key components below the root
+    int header = 0;                   // line of its (first) header
+    int lastLine = 0;                 // its last line that is not blank
+    QVector<QPair<int, int>> blocks;  // header to the line before the next header, per header
     std::vector<Entry> entries;
 };
 
@@ -40,11 +45,11 @@ struct Section {
 struct Store {
     QByteArray bom;
     bool utf16 = false;
-    bool misread = false;  // the body is not what its byte-order mark says
-    QVector<QByteArray> raw;    // each line's bytes without its line break
-    QVector<QByteArray> breaks; // the line break after each line ("" after a last line without one)
-    QStringList text;           // each line decoded
-    QByteArray eol = "\r\n";    // the break of lines the store adds: the file's own
+    bool misread = false;        // the body is not what its byte-order mark says
+    QVector<QByteArray> raw;     // each line's bytes without its line break
+    QVector<QByteArray> breaks;  // the line break after each line ("" after a last line without one)
+    QStringList text;            // each line decoded
+    QByteArray eol = "\r\n";     // the break of lines the store adds: the file's own
     QString root;
     std::vector<Section> sections;
 };

@@ -21,7 +21,13 @@ enum HKEY : unsigned {
     HKEY_LOCAL_MACHINE = 0x80000002u,
 };
 
-enum TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
+enum TRegDataType {
+    rdUnknown,
+    rdString,
+    rdExpandString,
+    rdInteger,
+    rdBinary
+};
 
 class TRegistry {
 public:
@@ -73,7 +79,7 @@ private:
 
     HKEY root_ = HKEY_CURRENT_USER;
     bool open_ = false;
-    QStringList path_; // components of the open key, as the caller spelled them
+    QStringList path_;  // components of the open key, as the caller spelled them
 };
 
 // The folder holding the store files: $QUORVEL_REGISTRY, else

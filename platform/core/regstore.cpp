@@ -159,7 +159,7 @@ public:
     ~StoreLock()
     {
         if (fd_ >= 0)
-            ::close(fd_); // releases the lock
+            ::close(fd_);  // releases the lock
     }
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
@@ -179,7 +179,7 @@ void mutate(HKEY root, const std::function<bool(Store&)>& change)
     const QString folder = RegistryFolder();
     if (!QDir().mkpath(folder))
         throw ERegistryException(QStringLiteral("Cannot make the registry folder %1").arg(folder));
-    static QMutex mutex; // threads of one process; the lock file covers other processes
+    static QMutex mutex;  // threads of one process; the lock file covers other processes
     QMutexLocker guard(&mutex);
     const QString path = RegistryFile(root);
     StoreLock lock(path);
@@ -200,7 +200,7 @@ int ensureSection(Store& store, const QStringList& path, bool& made)
     if (existing >= 0)
         return existing;
     QStringList spelled = path;
-    int known = 0; // leading parts that exist
+    int known = 0;  // leading parts that exist
     for (int n = 1; n <= path.size(); ++n) {
         const QStringList prefix = path.mid(0, n);
         bool found = false;
@@ -291,7 +291,7 @@ void writeValue(HKEY root, const QStringList& key, const QString& name, const st
             if (!e) {
                 spliceLines(store, section.lastLine + 1, section.lastLine, {valueLine(fresh)});
             } else {
-                fresh.name = e->name; // the value keeps its spelling
+                fresh.name = e->name;  // the value keeps its spelling
                 spliceLines(store, e->first, e->last, {valueLine(fresh)});
             }
             // A write is done only when reading the store gives the value back.

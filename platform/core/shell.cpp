@@ -120,7 +120,9 @@ bool isProgram(const QFileInfo& info)
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = f.read(4);
-    return head.startsWith("#!") || head == QByteArray("\x7f" "ELF", 4);
+    return head.startsWith("#!") || head == QByteArray("\x7f"
+                                                       "ELF",
+                                                       4);
 }
 
 ShellCall decide(const QString& verb, const QString& file, const QString& parameters,
@@ -214,7 +216,7 @@ int ShellOpenDocument(TComponent*, const QString& file, const QString& directory
         return call.action == ShellAction::NotFound ? SHELL_FILE_NOT_FOUND : SHELL_EXECUTE_OK;
     }
     const bool ok = call.action == ShellAction::Open
-                    && openWithDesktop(call.target);
+        && openWithDesktop(call.target);
     return ok ? SHELL_EXECUTE_OK : SHELL_FILE_NOT_FOUND;
 }
 

@@ -24,7 +24,10 @@ enum {
 };
 
 // Results of ShellExecute: above 32 means success.
-enum { SHELL_EXECUTE_OK = 42, SHELL_FILE_NOT_FOUND = 2 };
+enum {
+    SHELL_EXECUTE_OK = 42,
+    SHELL_FILE_NOT_FOUND = 2
+};
 
 // Splits a command line into words: blanks (space, tab) separate words, double
 // quotes group them and are dropped. Inside a quoted group "" stands for one quote.

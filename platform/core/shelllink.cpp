@@ -12,7 +12,7 @@ TShortcutHook& hook()
     return h;
 }
 
-} // namespace
+}  // namespace
 
 QString DesktopEntryValue(const QString& text)
 {

@@ -6,7 +6,10 @@
 #include <functional>
 
 // What the caller knows the target to be; its mode bits do not decide it.
-enum class ShortcutTarget { Document, Program };
+enum class ShortcutTarget {
+    Document,
+    Program
+};
 
 // The file a shortcut is written to: a ".lnk" suffix becomes ".desktop", and ".desktop"
 // is added when missing.
@@ -19,7 +22,7 @@ bool CreateShortcut(const QString& target, const QString& linkPath, const QStrin
 
 struct TShortcutRequest {
     QString Target;
-    QString LinkPath; // the entry file, as ShortcutFileName gives it
+    QString LinkPath;  // the entry file, as ShortcutFileName gives it
     QString Description;
     QString WorkingDir;
     ShortcutTarget Kind = ShortcutTarget::Document;

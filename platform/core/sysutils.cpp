@@ -61,7 +61,7 @@ bool parseInteger(const QString& text, int& out, bool wide)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int StrToInt(const QString& text)
 {

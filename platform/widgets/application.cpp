@@ -1,6 +1,5 @@
 #include "platform/widgets/application.h"
 
-#include "platform/widgets/seams.h"
 #include "platform/core/sysutils.h"
 #include "platform/widgets/component.h"
 #include "platform/widgets/control.h"
@@ -10,6 +9,7 @@
 #include "platform/widgets/guiutil.h"
 #include "platform/widgets/help.h"
 #include "platform/widgets/msgbox.h"
+#include "platform/widgets/seams.h"
 #include "platform/widgets/types.h"
 
 #include <QApplication>
@@ -17,8 +17,8 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
 #include <QSocketNotifier>

@@ -143,9 +143,9 @@ void TSpeedButton::SetText(const QString& caption)
 {
     text_ = caption;
     button()->setText(caption);
-    button()->setToolButtonStyle(glyph_.isNull() ? Qt::ToolButtonTextOnly
-                                 : caption.isEmpty() ? Qt::ToolButtonIconOnly
-                                                     : Qt::ToolButtonTextBesideIcon);
+    button()->setToolButtonStyle(glyph_.isNull()         ? Qt::ToolButtonTextOnly
+                                     : caption.isEmpty() ? Qt::ToolButtonIconOnly
+                                                         : Qt::ToolButtonTextBesideIcon);
 }
 
 void TSpeedButton::SetGlyph(const QIcon& glyph)

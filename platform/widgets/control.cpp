@@ -234,7 +234,7 @@ bool TControl::showsLook() const
 {
     const ShownLook& shown = shownLook_;
     return shown.valid && shown.back == color_ && shown.fore == font_.Color() && shown.fontName == font_.Name()
-           && shown.fontSize == font_.Size() && shown.fontStyle == font_.Style().Bits();
+        && shown.fontSize == font_.Size() && shown.fontStyle == font_.Style().Bits();
 }
 
 bool TControl::ShowHint() const

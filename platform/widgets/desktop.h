@@ -13,7 +13,9 @@ struct POINT {
     int x = 0, y = 0;
 };
 
-enum { SPI_GETWORKAREA = 48 };
+enum {
+    SPI_GETWORKAREA = 48
+};
 
 // The desktop less its panels, of the primary screen.
 RECT GetWorkArea();

@@ -160,9 +160,9 @@ bool TOpenDialog::run(FileDialogKind kind)
     } else {
         QFileDialog dialog(dialogParent(Owner()));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setWindowTitle(!Title.isEmpty() ? Title
-                                               : kind == FileDialogKind::Open ? QStringLiteral("Open")
-                                                                              : QStringLiteral("Save As"));
+        dialog.setWindowTitle(!Title.isEmpty()                   ? Title
+                                  : kind == FileDialogKind::Open ? QStringLiteral("Open")
+                                                                 : QStringLiteral("Save As"));
         dialog.setDirectory(startDir);
         const QStringList nameFilters = FilterToNameFilters(Filter);
         if (!nameFilters.isEmpty()) {
@@ -177,9 +177,9 @@ bool TOpenDialog::run(FileDialogKind kind)
                 dialog.setOption(QFileDialog::DontConfirmOverwrite);
         } else {
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
-            dialog.setFileMode((Options & ofAllowMultiSelect) ? QFileDialog::ExistingFiles
-                               : (Options & ofFileMustExist)  ? QFileDialog::ExistingFile
-                                                              : QFileDialog::AnyFile);
+            dialog.setFileMode((Options & ofAllowMultiSelect)    ? QFileDialog::ExistingFiles
+                                   : (Options & ofFileMustExist) ? QFileDialog::ExistingFile
+                                                                 : QFileDialog::AnyFile);
         }
         // The extension goes on before the dialog checks the name, so an overwrite
         // question names the file that is really written.

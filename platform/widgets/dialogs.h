@@ -20,7 +20,10 @@ enum TOpenOption : unsigned {
 };
 using TOpenOptions = unsigned;
 
-enum class FileDialogKind { Open, Save };
+enum class FileDialogKind {
+    Open,
+    Save
+};
 
 // What a file dialog is asked to show.
 struct FileDialogRequest {

@@ -122,8 +122,8 @@ void TEdit::SelectAll()
 namespace {
 
 struct ParsedMask {
-    QString qt;       // Qt's input mask
-    QString kinds;    // per shown position: 'L' literal, 'I' input
+    QString qt;     // Qt's input mask
+    QString kinds;  // per shown position: 'L' literal, 'I' input
     bool saveLiterals = true;
     QChar blank = QLatin1Char('_');
 };
@@ -177,15 +177,42 @@ ParsedMask parseMask(const QString& mask)
                 out.kinds += QLatin1Char('L');
             }
             break;
-        case '0': out.qt += QLatin1Char('9'); out.kinds += QLatin1Char('I'); break;
-        case '9': out.qt += QLatin1Char('0'); out.kinds += QLatin1Char('I'); break;
-        case '#': out.qt += QLatin1Char('#'); out.kinds += QLatin1Char('I'); break;
-        case 'L': out.qt += QLatin1Char('A'); out.kinds += QLatin1Char('I'); break;
-        case 'l': out.qt += QLatin1Char('a'); out.kinds += QLatin1Char('I'); break;
-        case 'A': out.qt += QLatin1Char('N'); out.kinds += QLatin1Char('I'); break;
-        case 'a': out.qt += QLatin1Char('n'); out.kinds += QLatin1Char('I'); break;
-        case 'C': out.qt += QLatin1Char('X'); out.kinds += QLatin1Char('I'); break;
-        case 'c': out.qt += QLatin1Char('x'); out.kinds += QLatin1Char('I'); break;
+        case '0':
+            out.qt += QLatin1Char('9');
+            out.kinds += QLatin1Char('I');
+            break;
+        case '9':
+            out.qt += QLatin1Char('0');
+            out.kinds += QLatin1Char('I');
+            break;
+        case '#':
+            out.qt += QLatin1Char('#');
+            out.kinds += QLatin1Char('I');
+            break;
+        case 'L':
+            out.qt += QLatin1Char('A');
+            out.kinds += QLatin1Char('I');
+            break;
+        case 'l':
+            out.qt += QLatin1Char('a');
+            out.kinds += QLatin1Char('I');
+            break;
+        case 'A':
+            out.qt += QLatin1Char('N');
+            out.kinds += QLatin1Char('I');
+            break;
+        case 'a':
+            out.qt += QLatin1Char('n');
+            out.kinds += QLatin1Char('I');
+            break;
+        case 'C':
+            out.qt += QLatin1Char('X');
+            out.kinds += QLatin1Char('I');
+            break;
+        case 'c':
+            out.qt += QLatin1Char('x');
+            out.kinds += QLatin1Char('I');
+            break;
         case '_':
             out.qt += QLatin1Char(' ');
             out.kinds += QLatin1Char('L');

@@ -13,7 +13,12 @@
 class QLineEdit;
 class QPlainTextEdit;
 
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TScrollStyle {
+    ssNone,
+    ssHorizontal,
+    ssVertical,
+    ssBoth
+};
 
 class TEdit : public TWinControl {
 public:

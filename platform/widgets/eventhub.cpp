@@ -241,7 +241,7 @@ private:
     bool belongsHere(QWidget* receiver, QKeyEvent* ke)
     {
         const quint64 id = ke->nativeScanCode() != 0 ? (quint64(1) << 32) | ke->nativeScanCode()
-                                                      : quint64(uint(ke->key()));
+                                                     : quint64(uint(ke->key()));
         QWidget* window = keyWindow(receiver);
         const bool press = ke->type() != QEvent::KeyRelease;
         if (press && !ke->isAutoRepeat()) {
@@ -486,8 +486,8 @@ private:
         Pending pending;
         Seen last;
     };
-    std::vector<KeyState> outerKeys_;                 // of the loops outside the running one
-    std::map<quint64, QPointer<QWidget>> held_;       // keys down, with the window of their press
+    std::vector<KeyState> outerKeys_;            // of the loops outside the running one
+    std::map<quint64, QPointer<QWidget>> held_;  // keys down, with the window of their press
     Seen lastMouse_;
     QPointer<QWidget> pressed_;
     bool doubled_ = false;

@@ -31,6 +31,6 @@ private:
     QTimer* timer_;
     unsigned interval_ = 1000;
     bool enabled_ = true;
-    int ticking_ = 0;         // handlers running
-    bool* freed_ = nullptr;   // set when the timer is freed inside its handler
+    int ticking_ = 0;        // handlers running
+    bool* freed_ = nullptr;  // set when the timer is freed inside its handler
 };

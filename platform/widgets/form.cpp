@@ -1,7 +1,6 @@
 #include "platform/widgets/form.h"
 
 #include "platform/core/colors.h"
-#include "platform/widgets/seams.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/component.h"
 #include "platform/widgets/control.h"
@@ -9,6 +8,7 @@
 #include "platform/widgets/guiutil.h"
 #include "platform/widgets/menus.h"
 #include "platform/widgets/screen.h"
+#include "platform/widgets/seams.h"
 #include "platform/widgets/types.h"
 #include "platform/widgets/wincontrol.h"
 
@@ -217,7 +217,7 @@ void TForm::ApplyBounds()
     const int w = std::max(1, Width() - 2 * FrameBorder());
     const int h = std::max(1, Height() - FrameCaption() - 2 * FrameBorder());
     const bool fixed = borderStyle_ != bsSizeable && borderStyle_ != bsSizeToolWin
-                       && borderStyle_ != bsNone;
+        && borderStyle_ != bsNone;
     if (fixed) {
         window_->setFixedSize(w, h);
     } else {
@@ -265,8 +265,9 @@ void TForm::ApplyVisible()
                 if (!alive || !visible_)
                     return;
             }
-            if (!shownOnce_ && (position_ == poScreenCenter || position_ == poDesktopCenter
-                                || position_ == poMainFormCenter || position_ == poOwnerFormCenter)) {
+            if (!shownOnce_
+                && (position_ == poScreenCenter || position_ == poDesktopCenter
+                    || position_ == poMainFormCenter || position_ == poOwnerFormCenter)) {
                 TControl::SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2,
                                     Width(), Height());
             }

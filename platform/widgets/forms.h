@@ -10,14 +10,14 @@
 //   bsDialog     border 3, caption 19      bsNone         no frame
 //   a main menu adds a menu bar of 20 pixels above the client area.
 // So a sizeable 610 x 450 window with a menu has a client area of 602 x 403.
-#include "platform/widgets/types.h"
-#include "platform/widgets/component.h"
-#include "platform/widgets/font.h"
-#include "platform/widgets/control.h"
-#include "platform/widgets/wincontrol.h"
-#include "platform/widgets/form.h"
 #include "platform/widgets/application.h"
+#include "platform/widgets/component.h"
+#include "platform/widgets/control.h"
+#include "platform/widgets/font.h"
+#include "platform/widgets/form.h"
 #include "platform/widgets/screen.h"
+#include "platform/widgets/types.h"
+#include "platform/widgets/wincontrol.h"
 
 #include <QPointer>
 #include <QString>

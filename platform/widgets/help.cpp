@@ -53,8 +53,7 @@ QString findHelpFile(const QString& file)
         return file;
     const QFileInfo info(file);
     const QStringList matches =
-        QDir(info.absolutePath()).entryList(QStringList{info.fileName()}, QDir::Files | QDir::Hidden,
-                                            QDir::Name | QDir::IgnoreCase);
+        QDir(info.absolutePath()).entryList(QStringList{info.fileName()}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     return matches.size() == 1 ? QDir(info.absolutePath()).filePath(matches.first()) : file;
 }
 

@@ -11,7 +11,11 @@
 class QComboBox;
 class QListWidget;
 
-enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
+enum TComboBoxStyle {
+    csDropDown,
+    csSimple,
+    csDropDownList
+};
 
 class TListBox : public TWinControl {
 public:

@@ -50,11 +50,16 @@ std::vector<std::pair<QMessageBox::StandardButton, int>> buttonsOfFlags(int flag
 std::vector<std::pair<QMessageBox::StandardButton, int>> buttonsOfSet(TMsgDlgButtons set)
 {
     static const std::pair<TMsgDlgBtn, std::pair<QMessageBox::StandardButton, int>> table[] = {
-        {mbYes, {QMessageBox::Yes, mrYes}},          {mbNo, {QMessageBox::No, mrNo}},
-        {mbOK, {QMessageBox::Ok, mrOk}},             {mbCancel, {QMessageBox::Cancel, mrCancel}},
-        {mbAbort, {QMessageBox::Abort, mrAbort}},    {mbRetry, {QMessageBox::Retry, mrRetry}},
-        {mbIgnore, {QMessageBox::Ignore, mrIgnore}}, {mbAll, {QMessageBox::YesToAll, mrAll}},
-        {mbNoToAll, {QMessageBox::NoToAll, 9}},      {mbYesToAll, {QMessageBox::YesToAll, 10}},
+        {mbYes, {QMessageBox::Yes, mrYes}},
+        {mbNo, {QMessageBox::No, mrNo}},
+        {mbOK, {QMessageBox::Ok, mrOk}},
+        {mbCancel, {QMessageBox::Cancel, mrCancel}},
+        {mbAbort, {QMessageBox::Abort, mrAbort}},
+        {mbRetry, {QMessageBox::Retry, mrRetry}},
+        {mbIgnore, {QMessageBox::Ignore, mrIgnore}},
+        {mbAll, {QMessageBox::YesToAll, mrAll}},
+        {mbNoToAll, {QMessageBox::NoToAll, 9}},
+        {mbYesToAll, {QMessageBox::YesToAll, 10}},
         {mbHelp, {QMessageBox::Help, 0}},
     };
     std::vector<std::pair<QMessageBox::StandardButton, int>> out;

@@ -10,8 +10,15 @@
 
 class QPainter;
 
-enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault,
-                           odComboBoxEdit };
+enum TOwnerDrawStateItem {
+    odSelected,
+    odGrayed,
+    odDisabled,
+    odChecked,
+    odFocused,
+    odDefault,
+    odComboBoxEdit
+};
 using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
 
 class TBrush {

@@ -8,7 +8,12 @@
 
 class QLabel;
 
-enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TBevelCut {
+    bvNone,
+    bvLowered,
+    bvRaised,
+    bvSpace
+};
 
 // ---- Panel ---------------------------------------------------------------------------------
 

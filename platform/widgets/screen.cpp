@@ -1,8 +1,8 @@
 #include "platform/widgets/screen.h"
 
-#include "platform/widgets/seams.h"
 #include "platform/widgets/form.h"
 #include "platform/widgets/formsupport.h"
+#include "platform/widgets/seams.h"
 #include "platform/widgets/types.h"
 
 #include <QCloseEvent>

@@ -18,14 +18,19 @@ using ModalHandler = std::function<int(TForm* form)>;
 void SetModalHandler(ModalHandler handler);
 
 // Message boxes.
-enum class MessageKind { ShowMessage, MessageBox, MessageDlg, Exception };
+enum class MessageKind {
+    ShowMessage,
+    MessageBox,
+    MessageDlg,
+    Exception
+};
 struct MessageCall {
     MessageKind kind = MessageKind::MessageBox;
     QString text;
     QString caption;
-    int flags = 0;        // MB_* of a message box; MB_OK | MB_ICONSTOP for the exception box
-    int dlgType = -1;     // TMsgDlgType of MessageDlg
-    unsigned buttons = 0; // TMsgDlgButtons bits of MessageDlg
+    int flags = 0;         // MB_* of a message box; MB_OK | MB_ICONSTOP for the exception box
+    int dlgType = -1;      // TMsgDlgType of MessageDlg
+    unsigned buttons = 0;  // TMsgDlgButtons bits of MessageDlg
 };
 // With a handler set, no message box is shown: every call is recorded and gets the
 // handler's answer (IDOK/IDYES/... for MessageBox, mrOk/mrYes/... for MessageDlg).

@@ -44,8 +44,7 @@ QString limitTip(const QString& tip)
 
 void deliver(const TrayKey& key, unsigned mouseMessage)
 {
-    if (mouseMessage != WM_LBUTTONDOWN && mouseMessage != WM_LBUTTONDBLCLK &&
-        mouseMessage != WM_RBUTTONUP)
+    if (mouseMessage != WM_LBUTTONDOWN && mouseMessage != WM_LBUTTONDBLCLK && mouseMessage != WM_RBUTTONUP)
         return;
     auto it = trayIcons().find(key);
     if (it == trayIcons().end())
@@ -66,8 +65,7 @@ public:
 
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && !fired_) {
+        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && !fired_) {
             fired_ = true;
             qApp->removeEventFilter(this);
             deleteLater();

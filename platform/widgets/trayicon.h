@@ -8,9 +8,17 @@
 
 class TComponent;
 
-enum { NIM_ADD = 0, NIM_MODIFY = 1, NIM_DELETE = 2 };
+enum {
+    NIM_ADD = 0,
+    NIM_MODIFY = 1,
+    NIM_DELETE = 2
+};
 
-enum { NIF_MESSAGE = 1, NIF_ICON = 2, NIF_TIP = 4 };
+enum {
+    NIF_MESSAGE = 1,
+    NIF_ICON = 2,
+    NIF_TIP = 4
+};
 
 // Mouse messages an icon delivers to its owner as the callback's lParam.
 enum {

@@ -11,7 +11,12 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 
-enum TSortType { stNone, stData, stText, stBoth };
+enum TSortType {
+    stNone,
+    stData,
+    stText,
+    stBoth
+};
 
 class TTreeView;
 

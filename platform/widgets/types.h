@@ -54,11 +54,23 @@ private:
 
 // ---- Keys and mouse ------------------------------------------------------------------------
 
-enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+enum TShiftStateItem {
+    ssShift,
+    ssAlt,
+    ssCtrl,
+    ssLeft,
+    ssRight,
+    ssMiddle,
+    ssDouble
+};
 
 using TShiftState = TSet<TShiftStateItem>;
 
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TMouseButton {
+    mbLeft,
+    mbRight,
+    mbMiddle
+};
 
 // Virtual key codes. Letters and digits are their capital ASCII codes ('A' .. 'Z', '0' .. '9').
 enum : WORD {
@@ -98,24 +110,69 @@ enum : WORD {
 
 // ---- Enumerations of the controls ----------------------------------------------------------
 
-enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TAlign {
+    alNone,
+    alTop,
+    alBottom,
+    alLeft,
+    alRight,
+    alClient
+};
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TAlignment {
+    taLeftJustify,
+    taRightJustify,
+    taCenter
+};
 
-enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TFormBorderStyle {
+    bsNone,
+    bsSingle,
+    bsSizeable,
+    bsDialog,
+    bsToolWindow,
+    bsSizeToolWin
+};
 
-enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+enum TBorderIcon {
+    biSystemMenu,
+    biMinimize,
+    biMaximize,
+    biHelp
+};
 
 using TBorderIcons = TSet<TBorderIcon>;
 
-enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TCloseAction {
+    caNone,
+    caHide,
+    caFree,
+    caMinimize
+};
 
-enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
-                 poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+enum TPosition {
+    poDesigned,
+    poDefault,
+    poDefaultPosOnly,
+    poDefaultSizeOnly,
+    poScreenCenter,
+    poDesktopCenter,
+    poMainFormCenter,
+    poOwnerFormCenter
+};
 
-enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TWindowState {
+    wsNormal,
+    wsMinimized,
+    wsMaximized
+};
 
-enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+enum TFontStyle {
+    fsBold,
+    fsItalic,
+    fsUnderline,
+    fsStrikeOut
+};
 
 using TFontStyles = TSet<TFontStyle>;
 

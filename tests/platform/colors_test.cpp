@@ -11,8 +11,14 @@ TEST(Colors, HolidayColourNamesConvertBothWays)
         const char* name;
         int r, g, b;
     } holiday[] = {
-        {"clGreen", 0, 128, 0}, {"clBlack", 0, 0, 0},     {"clRed", 255, 0, 0},    {"clLime", 0, 255, 0},
-        {"clYellow", 255, 255, 0}, {"clAqua", 0, 255, 255}, {"clMaroon", 128, 0, 0}, {"clPurple", 128, 0, 128},
+        {"clGreen", 0, 128, 0},
+        {"clBlack", 0, 0, 0},
+        {"clRed", 255, 0, 0},
+        {"clLime", 0, 255, 0},
+        {"clYellow", 255, 255, 0},
+        {"clAqua", 0, 255, 255},
+        {"clMaroon", 128, 0, 0},
+        {"clPurple", 128, 0, 128},
     };
     for (const auto& c : holiday) {
         const TColor color = StringToColor(c.name);
@@ -26,7 +32,7 @@ TEST(Colors, HolidayColourNamesConvertBothWays)
     EXPECT_EQ(StringToColor("$000000FF"), clRed);
     EXPECT_EQ(StringToColor("255"), clRed);
     EXPECT_EQ(ColorToString(0x123456), "$00123456");
-    EXPECT_EQ(ColorToString(clSilver), "clSilver"); // clLtGray is the same colour
+    EXPECT_EQ(ColorToString(clSilver), "clSilver");  // clLtGray is the same colour
     EXPECT_EQ(ColorToString(clBtnFace), "clBtnFace");
     EXPECT_EQ(ColorToString(clNone), "clNone");
     try {
@@ -50,9 +56,7 @@ TEST(Colors, SystemColoursResolveAndEveryNameRoundTrips)
     EXPECT_EQ(ColorToRGB(clRed), clRed);
 
     const QStringList names = ColorNames();
-    EXPECT_EQ(names.mid(0, 16), (QStringList{"clBlack", "clMaroon", "clGreen", "clOlive", "clNavy", "clPurple",
-                                            "clTeal", "clGray", "clSilver", "clRed", "clLime", "clYellow", "clBlue",
-                                            "clFuchsia", "clAqua", "clWhite"}));
+    EXPECT_EQ(names.mid(0, 16), (QStringList{"clBlack", "clMaroon", "clGreen", "clOlive", "clNavy", "clPurple", "clTeal", "clGray", "clSilver", "clRed", "clLime", "clYellow", "clBlue", "clFuchsia", "clAqua", "clWhite"}));
     for (const QString& name : names) {
         TColor color;
         ASSERT_TRUE(IdentToColor(name, color)) << name.toStdString();
@@ -61,4 +65,4 @@ TEST(Colors, SystemColoursResolveAndEveryNameRoundTrips)
     }
 }
 
-} // namespace
+}  // namespace

@@ -10,9 +10,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -461,8 +461,7 @@ TEST_F(Mouse, ClicksGoToTheControlUnderTheMouseAndRightClicksShowItsPopup)
     QTest::mouseRelease(cell->Widget(), Qt::LeftButton, {}, inCell);
     QTest::mouseClick(label->Widget(), Qt::LeftButton, {}, QPoint(2, 2));
     QTest::mouseMove(label->Widget(), QPoint(3, 3));
-    EXPECT_EQ(events, (std::vector<std::string>{"cell up", "cell click", "cell double", "cell up",
-                                                "label click", "label move"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"cell up", "cell click", "cell double", "cell up", "label click", "label move"}));
 
     events.clear();
     QTest::mouseClick(cell->Widget(), Qt::RightButton, {}, inCell);

@@ -14,9 +14,9 @@ TEST(Dates, TodayCanBeFixedAndWeekdaysCountFromSunday)
     SetNowForTest(std::nullopt);
     EXPECT_LE(qAbs(Now().secsTo(QDateTime::currentDateTime())), 5);
 
-    EXPECT_EQ(DayOfWeek(QDate(2004, 12, 26)), 1); // Sunday
+    EXPECT_EQ(DayOfWeek(QDate(2004, 12, 26)), 1);  // Sunday
     EXPECT_EQ(DayOfWeek(QDate(2004, 12, 27)), 2);
-    EXPECT_EQ(DayOfWeek(QDate(2005, 1, 1)), 7); // Saturday
+    EXPECT_EQ(DayOfWeek(QDate(2005, 1, 1)), 7);  // Saturday
     EXPECT_EQ(DayOfWeek(QDate()), 0);
 }
 
@@ -35,4 +35,4 @@ TEST(Dates, NamesComeFromTheLocaleUnlessATestSetsThem)
     EXPECT_EQ(ShortDayNames()[1], QLocale::system().dayName(Qt::Monday, QLocale::ShortFormat));
 }
 
-} // namespace
+}  // namespace

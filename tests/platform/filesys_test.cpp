@@ -85,9 +85,7 @@ TEST(FindFiles, FiltersByPatternAndAttributesInDirectoryOrder)
         {"*.dfd", faHidden, {"anne.dfd", "ro.dfd", "[a].dfd", ".hidden.dfd"}},
         {"*.dfd", faDirectory, {"anne.dfd", "ro.dfd", "[a].dfd", "sub.dfd"}},
         {"*.*", 0, {"anne.dfd", "Bo.DFD", "noext", "ro.dfd", "x.dfdx", "[a].dfd", QString::fromUtf8("\u00e6ble.txt")}},
-        {"*.*", faAnyFile,
-         {"anne.dfd", "Bo.DFD", "noext", "ro.dfd", "x.dfdx", "[a].dfd", QString::fromUtf8("\u00e6ble.txt"), ".hidden.dfd",
-          "sub.dfd", ".hiddendir"}},
+        {"*.*", faAnyFile, {"anne.dfd", "Bo.DFD", "noext", "ro.dfd", "x.dfdx", "[a].dfd", QString::fromUtf8("\u00e6ble.txt"), ".hidden.dfd", "sub.dfd", ".hiddendir"}},
         {"?o.*", 0, {"Bo.DFD", "ro.dfd"}},
         {"anne.dfd", 0, {"anne.dfd"}},
         {"sub.dfd", 0, {}},
@@ -127,8 +125,7 @@ TEST(FindFiles, FiltersByPatternAndAttributesInDirectoryOrder)
         const char* name;
         qint64 size;
         int attr;
-    } details[] = {{"anne.dfd", 5, 0}, {"ro.dfd", 1, faReadOnly}, {"sub.dfd", 0, faDirectory},
-                   {".hiddendir", 0, faDirectory | faHidden}};
+    } details[] = {{"anne.dfd", 5, 0}, {"ro.dfd", 1, faReadOnly}, {"sub.dfd", 0, faDirectory}, {".hiddendir", 0, faDirectory | faHidden}};
     const auto all = FindFiles(d, "*", faAnyFile);
     for (const auto& want : details) {
         const auto it = std::find_if(all.begin(), all.end(), [&](const TSearchRec& r) { return r.Name == want.name; });
@@ -156,7 +153,7 @@ TEST(Files, CopyDeleteRenameAndAttributes)
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), "newer");
     EXPECT_FALSE(CopyFile(d + "/missing", d + "/other", false));
-    EXPECT_EQ(QDir(d).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary left behind
+    EXPECT_EQ(QDir(d).entryList(QDir::Files | QDir::Hidden).size(), 2);  // no temporary left behind
 
     // The install step: clear read-only, set archive, write back.
     EXPECT_EQ(FileSetAttr(d + "/copy", faReadOnly), 0);
@@ -190,4 +187,4 @@ TEST(Files, CopyDeleteRenameAndAttributes)
     SetCurrentDir(before);
 }
 
-} // namespace
+}  // namespace

@@ -1,10 +1,10 @@
-#include "platform/widgets/seams.h"
 #include "platform/core/sysutils.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/extctrls.h"
 #include "platform/widgets/forms.h"
 #include "platform/widgets/menus.h"
 #include "platform/widgets/msgbox.h"
+#include "platform/widgets/seams.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
-#include "platform/widgets/seams.h"
 #include "platform/widgets/forms.h"
 #include "platform/widgets/help.h"
+#include "platform/widgets/seams.h"
 
 #include <QTextBrowser>
 #include <QWidget>

@@ -41,7 +41,10 @@ public:
     }
 
     // Lets the answer run to its end.
-    bool finish() { return QTest::qWaitFor([this] { return done; }, 10000); }
+    bool finish()
+    {
+        return QTest::qWaitFor([this] { return done; }, 10000);
+    }
 
     int boxes = 0;
     bool stayedOpen = false;

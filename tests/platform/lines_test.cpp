@@ -2,10 +2,10 @@
 #include "platform/core/sysutils.h"
 
 #include <QDir>
-#include <limits>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(StrToInt, TakesAnOptionalSignAndDecimalDigitsOnly)
 {
@@ -96,12 +96,18 @@ TEST(LineBuffer, EachLineNotInUtf8IsReadAsWindows1252AndWrittenBackAsUtf8)
         QByteArray bytes;
         QString text;
     } lines[] = {
-        {"UTF-8", "Fran\xc3\xa7" "ais", QStringLiteral(u"Français")},
-        {"windows-1252", "Fran\xe7" "ais", QStringLiteral(u"Français")},
+        {"UTF-8", "Fran\xc3\xa7"
+                  "ais",
+         QStringLiteral(u"Français")},
+        {"windows-1252", "Fran\xe7"
+                         "ais",
+         QStringLiteral(u"Français")},
         {"letters of the north", "S\xf8ren H\xe5ndarbejde \xc6\xd8\xc5", QStringLiteral(u"Søren Håndarbejde ÆØÅ")},
         {"the 0x80 row", "\x80 \x85 \x91quoted\x92 \x96 \x9f \x81", QStringLiteral(u"€ … ‘quoted’ – Ÿ \u0081")},
         {"UTF-8 cut short", "caf\xc3", QStringLiteral(u"cafÃ")},
-        {"an overlong slash", "a\xc0\xaf" "b", QStringLiteral(u"aÀ¯b")},
+        {"an overlong slash", "a\xc0\xaf"
+                              "b",
+         QStringLiteral(u"aÀ¯b")},
         {"a surrogate in UTF-8", "\xed\xa0\x80", QStringLiteral(u"í\u00a0\u20ac")},
         {"plain", "Maths", QStringLiteral("Maths")},
     };

@@ -1,6 +1,6 @@
-#include "platform/widgets/seams.h"
 #include "platform/widgets/forms.h"
 #include "platform/widgets/msgbox.h"
+#include "platform/widgets/seams.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -96,7 +96,7 @@ TEST_F(Registry, ValuesOfEachTypeRoundTripThroughTheFile)
     EXPECT_TRUE(text.contains(QString::fromUtf8("\"Directory\"=\"C:\\\\Program Files\\\\\\\"Q\\\" æøå\"\r\n").toUtf8()));
     EXPECT_TRUE(text.contains("@=\"default\"\r\n"));
     EXPECT_TRUE(text.contains("\"Count\"=dword:0000002a\r\n"));
-    EXPECT_FALSE(text.contains("one\r\ntwo")); // a line break never splits a value line
+    EXPECT_FALSE(text.contains("one\r\ntwo"));  // a line break never splits a value line
     EXPECT_FALSE(QString::fromUtf8(text).contains(QRegularExpression("[^\r]\n")));
 
     TRegistry other;
@@ -131,7 +131,7 @@ TEST_F(Registry, KeysAreCaseBlindKeepTheirSpellingAndResolveFromRootOrOpenKey)
     // The seeded SOFTWARE keeps its spelling; the new part is spelled as it was made.
     EXPECT_TRUE(readAll(lmFile()).contains("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel]\r\n"));
 
-    ASSERT_TRUE(reg.OpenKey("Sub", true)); // relative to the open key
+    ASSERT_TRUE(reg.OpenKey("Sub", true));  // relative to the open key
     EXPECT_EQ(reg.CurrentPath(), "software\\Quorvel\\Sub");
     ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\QUORVEL", false));
     EXPECT_EQ(reg.ReadString("MANDAG"), "1");
@@ -140,7 +140,7 @@ TEST_F(Registry, KeysAreCaseBlindKeepTheirSpellingAndResolveFromRootOrOpenKey)
     EXPECT_FALSE(reg.KeyExists("\\Sub"));
     EXPECT_EQ(reg.GetKeyNames(), QStringList{"Sub"});
     EXPECT_FALSE(reg.OpenKey("Nothing", false));
-    EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\QUORVEL"); // a failed open keeps the open key
+    EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\QUORVEL");  // a failed open keeps the open key
 
     // The same names from another spelling land in the same key.
     TRegistry other;
@@ -230,8 +230,7 @@ TEST_F(Registry, DamagedStoresReadWhatIsGoodAndKeepEverythingOnWrite)
         SCOPED_TRACE(c.what);
         QDir(folder_).removeRecursively();
         QDir().mkpath(folder_);
-        writeAll(lmFile(), "Windows Registry Editor Version 5.00\r\n\r\n" + good + c.junk
-                               + "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n\"Kept\"=\"yes\"\r\n");
+        writeAll(lmFile(), "Windows Registry Editor Version 5.00\r\n\r\n" + good + c.junk + "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n\"Kept\"=\"yes\"\r\n");
         TRegistry reg;
         reg.SetRootKey(HKEY_LOCAL_MACHINE);
         ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Quorvel", false));
@@ -241,7 +240,7 @@ TEST_F(Registry, DamagedStoresReadWhatIsGoodAndKeepEverythingOnWrite)
         EXPECT_EQ(reg.ReadString("Kept"), "yes");
         reg.WriteString("Added", "1");
 
-        if (!c.junk.contains('\xff')) { // undecodable bytes cannot stay byte for byte
+        if (!c.junk.contains('\xff')) {  // undecodable bytes cannot stay byte for byte
             EXPECT_TRUE(readAll(lmFile()).contains(c.junk)) << "a line the store could not read was dropped";
         }
         TRegistry again;
@@ -290,8 +289,7 @@ TEST_F(Registry, OtherValueTypesAreKeptVerbatim)
     QDir().mkpath(folder_);
     const QByteArray raw = "\"Path\"=hex(2):25,00,50,00,41,00,\\\r\n  54,00,48,00,25,00,00,00\r\n"
                            "\"Blob\"=hex:01,02,ff\r\n\"Multi\"=hex(7):41,00,00,00,00,00\r\n";
-    writeAll(lmFile(), "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel]\r\n"
-                           + raw + "\r\n");
+    writeAll(lmFile(), "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel]\r\n" + raw + "\r\n");
     TRegistry reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
     ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Quorvel", false));
@@ -486,7 +484,7 @@ TEST_F(Registry, TwoWritersLoseNothing)
         b.WriteString(QString::number(i), "b");
     }
     ASSERT_TRUE(b.OpenKey("\\SOFTWARE\\A", false));
-    EXPECT_EQ(b.GetValueNames().size(), 5); // reads see the other object's writes
+    EXPECT_EQ(b.GetValueNames().size(), 5);  // reads see the other object's writes
 
     QList<QProcess*> children;
     for (const char* name : {"P1", "P2"})
@@ -508,13 +506,13 @@ TEST_F(Registry, TwoWritersLoseNothing)
     EXPECT_EQ(b.ReadString("4"), "b");
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 const char* const RunKeyName = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-} // namespace
+}  // namespace
 
 // A Run value is the desktop's autostart entry: written, read back, listed and deleted
 // there, under either root, and never kept apart in the store file.
@@ -610,7 +608,11 @@ TEST_F(Registry, AStoreThatIsNotWhatItsByteOrderMarkSaysNeverLosesAWrite)
 {
     const QString text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel]\r\n"
                          "\"Directory\"=\"/opt/q\"\r\n\r\n";
-    enum Verdict { Refused, Read, Either };
+    enum Verdict {
+        Refused,
+        Read,
+        Either
+    };
     const struct {
         const char* what;
         QByteArray bytes;

@@ -35,8 +35,7 @@ public:
     {
         int n = 0;
         for (const auto& [key, c] : counts_)
-            if (key.first == w || (qobject_cast<QPlainTextEdit*>(w)
-                                   && key.first == static_cast<QPlainTextEdit*>(w)->viewport()))
+            if (key.first == w || (qobject_cast<QPlainTextEdit*>(w) && key.first == static_cast<QPlainTextEdit*>(w)->viewport()))
                 n += c;
         return n;
     }

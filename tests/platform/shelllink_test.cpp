@@ -20,7 +20,7 @@ QString unescaped(const QString& raw)
     for (int i = 0; i < raw.size(); ++i) {
         if (raw[i] == '\\' && i + 1 < raw.size()) {
             const QChar c = raw[++i];
-            value += c == 's' ? QChar(' ') : c == 'n' ? QChar('\n') : c == 't' ? QChar('\t') : c == 'r' ? QChar('\r') : c;
+            value += c == 's' ? QChar(' ') : (c == 'n' ? QChar('\n') : (c == 't' ? QChar('\t') : (c == 'r' ? QChar('\r') : c)));
         } else {
             value += raw[i];
         }
@@ -187,4 +187,4 @@ TEST(Shortcut, DocumentOpensWithTheDesktopProgramWhateverItsModeAndTheHookRecord
     EXPECT_FALSE(CreateShortcut(target, dir.path() + "/no folder/x.lnk", "", dir.path()));
 }
 
-} // namespace
+}  // namespace

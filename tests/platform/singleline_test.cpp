@@ -1,9 +1,9 @@
 // Single-line controls never hold a line break or another control character, however the
 // text arrives; memos keep theirs.
+#include "hostiletext.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/forms.h"
 #include "platform/widgets/singleline.h"
-#include "hostiletext.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -48,7 +48,11 @@ QLineEdit* lineEditOf(TWinControl* c)
 }
 
 // The ways text reaches a field: a program's setter, Ctrl+V from the clipboard, a drop.
-enum class Way { Setter, Paste, Drop };
+enum class Way {
+    Setter,
+    Paste,
+    Drop
+};
 
 void Arrive(TWinControl* c, Way way, const QString& text)
 {

@@ -15,10 +15,10 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -334,4 +334,3 @@ TEST(WholeFile, ALineBufferNeverReadsAnOutdatedFile)
     QFile::remove(inPlace);
     EXPECT_THROW(lines.LoadFromFile(inPlace), EFOpenError);
 }
-

@@ -57,8 +57,7 @@ TEST_F(ChooserTest, OpeningListsTheFixedDrivesAndSelectsTheHighest)
     } cases[] = {
         // The current folder's parent stays listed in full; read-only folders count there.
         // A selected folder lists its hidden folders too.
-        {"current folder below a lower drive", A + "/Windows/Temp", {"Windows"}, {"ro", "System", "Temp"},
-         {".hidden", "Alpha", "beta", "gamma"}},
+        {"current folder below a lower drive", A + "/Windows/Temp", {"Windows"}, {"ro", "System", "Temp"}, {".hidden", "Alpha", "beta", "gamma"}},
         // At a drive's root only plain folders are found.
         {"current folder at a lower drive's root", A, {"plain", "Windows"}, {}, {".hidden", "Alpha", "beta", "gamma"}},
         // The current drive is none of them: the highest drive is selected but not listed.

@@ -58,8 +58,7 @@ class Cycle : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!XSession::available() || QStandardPaths::findExecutable("trayer").isEmpty() ||
-            QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("gio").isEmpty())
+        if (!XSession::available() || QStandardPaths::findExecutable("trayer").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("gio").isEmpty())
             GTEST_SKIP() << "Xvfb, trayer, xdotool or gio is not installed";
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(session.start());

@@ -59,8 +59,7 @@ TEST_F(SetupTest, FreshInstallCopiesRegistersLinksAndStartsTheTrayProgram)
     EXPECT_EQ(messages(), QStringList{"Program is installed!"});
     for (const char* name : AllFiles) {
         EXPECT_EQ(ReadBytes(PathJoin(target, name)), distContent(name)) << name;
-        const bool program = std::string(name) == "notivo" || std::string(name) == "plandor" ||
-                             std::string(name) == "unvexa";
+        const bool program = std::string(name) == "notivo" || std::string(name) == "plandor" || std::string(name) == "unvexa";
         EXPECT_EQ(modeOf(PathJoin(target, name)), program ? 0755 : 0644) << name;
     }
 
@@ -151,7 +150,7 @@ TEST_F(SetupTest, TheInstalledVersionDecidesThePage)
         const char* directory;  // nullptr: no product key
         const char* version;    // nullptr: no version value
         int installedVersion;
-        const char* page;       // "install", "update" or "ends"
+        const char* page;  // "install", "update" or "ends"
     } cases[] = {
         {nullptr, nullptr, 0, "install"},
         {"0", nullptr, 0, "install"},
@@ -195,8 +194,7 @@ TEST_F(SetupTest, TheInstalledVersionDecidesThePage)
             EXPECT_EQ(ProgramDir, c.directory);
             EXPECT_FALSE(ProgramEnding);
         } else {
-            EXPECT_EQ(messages(), QStringList{"Installed version is higher than this version. Check new version on "
-                                              + QString(ProductWebAddress)});
+            EXPECT_EQ(messages(), QStringList{"Installed version is higher than this version. Check new version on " + QString(ProductWebAddress)});
             EXPECT_TRUE(ProgramEnding);
         }
     }
@@ -292,7 +290,7 @@ protected:
     {
         Form1->Hide();
         for (TControl* control : std::initializer_list<TControl*>{Form1->Edit1, Form1->BitBtn1, Form1->Button1,
-                                                                   Form1->Button2, Form1->Button3})
+                                                                  Form1->Button2, Form1->Button3})
             control->Show();
     }
     void expectWholeInstallation() const
@@ -332,23 +330,18 @@ TEST_F(InstallRunTest, AFailedInstallLeavesNothingAndTheNextRunEndsWhole)
         QString left;  // the obstacle itself
         QStringList messages;
     } cases[] = {
-        {"a file where the program folder must be", [&] { WriteBytes(target, "x"); }, target,
-         {"Can't create the folder " + target + ", installation failed!"}},
-        {"a folder where a document must be copied", [&] { QDir().mkpath(target + "/readme.txt/notes"); },
-         target + "/readme.txt",
-         {"Can't copy " + PathJoin(dist, "readme.txt") + " to " + target + ", installation failed!"}},
+        {"a file where the program folder must be", [&] { WriteBytes(target, "x"); }, target, {"Can't create the folder " + target + ", installation failed!"}},
+        {"a folder where a document must be copied", [&] { QDir().mkpath(target + "/readme.txt/notes"); }, target + "/readme.txt", {"Can't copy " + PathJoin(dist, "readme.txt") + " to " + target + ", installation failed!"}},
         {"a read-only uninstaller in the way",
          [&] {
              WriteBytes(PathJoin(target, "unvexa"), "locked");
              QFile::setPermissions(PathJoin(target, "unvexa"), QFile::ReadOwner);
          },
-         target + "/unvexa", {"Can't copy " + PathJoin(dist, "unvexa") + " to " + target + ", installation failed!"}},
-        {"a file where the shortcut folder must be", [&] { WriteBytes(linkDir, "x"); }, linkDir,
-         {"Can't make the shortcuts in " + linkDir + "!"}},
-        {"a folder where one shortcut must be", [&] { QDir().mkpath(linkDir + "/Help.desktop/x"); },
-         linkDir + "/Help.desktop", {"Can't make the shortcuts in " + linkDir + "!"}},
-        {"a folder where the log-on entry must be", [&] { QDir().mkpath(autostart + "/x"); }, autostart,
-         {"Error 20D"}},
+         target + "/unvexa",
+         {"Can't copy " + PathJoin(dist, "unvexa") + " to " + target + ", installation failed!"}},
+        {"a file where the shortcut folder must be", [&] { WriteBytes(linkDir, "x"); }, linkDir, {"Can't make the shortcuts in " + linkDir + "!"}},
+        {"a folder where one shortcut must be", [&] { QDir().mkpath(linkDir + "/Help.desktop/x"); }, linkDir + "/Help.desktop", {"Can't make the shortcuts in " + linkDir + "!"}},
+        {"a folder where the log-on entry must be", [&] { QDir().mkpath(autostart + "/x"); }, autostart, {"Error 20D"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

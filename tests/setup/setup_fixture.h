@@ -3,10 +3,10 @@
 // system folders the registry names, and recorders for messages, shortcuts and starts.
 #include "platform/core/filesys.h"
 #include "platform/core/registry.h"
-#include "platform/widgets/seams.h"
 #include "platform/core/shell.h"
 #include "platform/core/shelllink.h"
 #include "platform/widgets/msgbox.h"
+#include "platform/widgets/seams.h"
 #include "setup/Unit1.h"
 #include "setup/nytdir.h"
 #include "setup/regunit2.h"

@@ -136,8 +136,10 @@ TEST_F(CardsWindowTest, WithoutATimetableEveryEntryAsksForSaveAsAndShowsNothing)
     OnModal([](TForm*) { return mrYes; });
     ASSERT_EQ(form->Caption(), QStringLiteral("Time-table"));
     const std::function<void()> entries[] = {
-        [&] { form->TeacherClick(nullptr); }, [&] { form->StudentsClick(nullptr); },
-        [&] { form->Skole1Click(nullptr); },  [&] { form->LinksClick(nullptr); },
+        [&] { form->TeacherClick(nullptr); },
+        [&] { form->StudentsClick(nullptr); },
+        [&] { form->Skole1Click(nullptr); },
+        [&] { form->LinksClick(nullptr); },
     };
     for (const auto& entry : entries) {
         const size_t before = requests.size();
@@ -176,7 +178,8 @@ TEST_F(CardsWindowTest, ClassmatesKeepTheirRecordsAlignedAndIncompleteLinesAtThe
     EXPECT_EQ(listCaption, QStringLiteral(" Students - Anna-"));
     EXPECT_EQ(cardCaption, QStringLiteral(" &Students - Anna-"));
     QStringList expected = lines.mid(0, 14);
-    expected << QStringList({"Nina", "n2", "n3", "n4", "n5", "n6", "n7"}) << "L15" << "L16";
+    expected << QStringList({"Nina", "n2", "n3", "n4", "n5", "n6", "n7"}) << "L15"
+             << "L16";
     EXPECT_EQ(Lines(file), expected);
 
     // Reopened: the new classmate lists under her own name and edits her own record.
@@ -277,8 +280,7 @@ TEST_F(CardsWindowTest, EnterWalksTheFieldsOntoOkAndThenConfirms)
         return f->ModalResult();
     });
     Run([&] { form->TeacherClick(form->TeacherButton); });
-    EXPECT_EQ(focusPath, std::vector<QString>({"Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7",
-                                               "Button1", "Edit6"}));
+    EXPECT_EQ(focusPath, std::vector<QString>({"Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Button1", "Edit6"}));
     EXPECT_EQ(resultBeforeLastEnter, mrNone);
     EXPECT_TRUE(QFile::exists(userFolder + QStringLiteral("Maths.lae")));
 }

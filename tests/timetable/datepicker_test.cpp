@@ -33,7 +33,7 @@ TEST_F(DatePickerTest, WeeksUnderBothRules)
         {QDate(2005, 5, 1), true, 6, 50, 93, true, true, true},
         {QDate(2004, 2, 1), false, 138, 138, 93, true, false, false},  // 29 days
         {QDate(2005, 2, 1), true, 50, 28, 93, false, false, false},    // 28 days
-        {QDate(2005, 1, 1), true, 138, 28, 106, true, true, true},   // starts on a Saturday
+        {QDate(2005, 1, 1), true, 138, 28, 106, true, true, true},     // starts on a Saturday
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.month.toString(Qt::ISODate) + (c.sundayFirst ? " Sunday first" : " Monday first")).toStdString());
@@ -66,7 +66,7 @@ TEST_F(DatePickerTest, SteppersKeepTheDayInsideTheMonth)
         {QDate(2004, 2, 29), &TForm9::nedClick, QDate(2003, 2, 28)},
         {QDate(2004, 12, 15), &TForm9::mdopClick, QDate(2005, 1, 15)},
         {QDate(2005, 1, 15), &TForm9::mdnedClick, QDate(2004, 12, 15)},
-        {QDate(9999, 12, 31), &TForm9::opClick, QDate(9999, 12, 31)},   // the calendar ends here
+        {QDate(9999, 12, 31), &TForm9::opClick, QDate(9999, 12, 31)},  // the calendar ends here
         {QDate(9999, 12, 31), &TForm9::mdopClick, QDate(9999, 12, 31)},
         {QDate(1, 1, 1), &TForm9::mdnedClick, QDate(1, 1, 1)},
     };

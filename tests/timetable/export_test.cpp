@@ -54,8 +54,7 @@ TEST_F(ExportTest, WeekPageOfTheShownGridIsWrittenAndOpened)
     ASSERT_EQ(page.size(), 103);
     EXPECT_EQ(page[2], "<title>Team</title>");
     EXPECT_EQ(page[6], "<p>Team " + form->SchoolClassName + " North &amp; School 555 666<BR></p>");
-    EXPECT_EQ(page[9], R"(<td align="center" width="20%">08:00<font size="4"><strong> )" + form->DayMonthNames.LongDay(1)
-                           + "</strong></font></td>");
+    EXPECT_EQ(page[9], R"(<td align="center" width="20%">08:00<font size="4"><strong> )" + form->DayMonthNames.LongDay(1) + "</strong></font></td>");
     EXPECT_EQ(page[11].left(40), R"(<td align="center" width="20%">09:05<fon)");
     EXPECT_EQ(page[16], R"(<td align="center" width="20%">&lt;b&gt;&amp;&quot;x&quot;</td>)");
     // Wednesday starts later, so its first lesson is in the second row.
@@ -86,8 +85,7 @@ TEST_F(ExportTest, CalendarPageReplacesTheWeekPageAndCarriesVisibleHolidays)
 
     const QStringList page = Lines(PagePath());
     ASSERT_EQ(page.size(), 342);
-    EXPECT_EQ(page[105], R"(<td align="center" width="100%"><font size="2">)" + form->DayMonthNames.LongMonth(3)
-                             + " 2026</font></td>");
+    EXPECT_EQ(page[105], R"(<td align="center" width="100%"><font size="2">)" + form->DayMonthNames.LongMonth(3) + " 2026</font></td>");
     // Week 11 is the third row of March.
     EXPECT_EQ(page[25 + 26], R"(<div align="left"><table border="1" cellpadding="0" cellspacing="0" width="100%">)");
     EXPECT_EQ(page[212], R"(<td align="center" width="20%"><font size="2">&lt;b&gt;&amp;&quot;x&quot;</font></td>)");

@@ -17,8 +17,8 @@
 
 #include <QFileInfo>
 #include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QTest>
+#include <QTextEdit>
 
 namespace {
 
@@ -173,9 +173,25 @@ protected:
 
 TEST_F(FailedStepTest, AfterAStoppedDateChangeTheNextActionWritesOnlyTheShownPeriodAndWeek)
 {
-    enum Obstacle { DamagedList, DamagedPeriod, UnreadableWeek, UnreadableMonth };
-    enum Step { AltD, AltW, CalendarClick, WeekLabel, CtrlI };
-    enum Action { LessonEdit, HomeworkOk, NotesKey, ClassChange };
+    enum Obstacle {
+        DamagedList,
+        DamagedPeriod,
+        UnreadableWeek,
+        UnreadableMonth
+    };
+    enum Step {
+        AltD,
+        AltW,
+        CalendarClick,
+        WeekLabel,
+        CtrlI
+    };
+    enum Action {
+        LessonEdit,
+        HomeworkOk,
+        NotesKey,
+        ClassChange
+    };
     const char* obstacleNames[] = {"damaged list", "damaged period file", "unreadable week file",
                                    "unreadable month file"};
     const char* stepNames[] = {"Alt+D", "Alt+W", "calendar click", "week label", "Ctrl+I"};

@@ -112,7 +112,7 @@ TEST_F(ForeignFilesTest, NewWithTheLongestNamesTheFolderTakes)
         };
         Run([&] { form->opretskemaClick(nullptr); });
     };
-    const QString fits = QString(125, QChar(0xF8));  // 250 bytes in UTF-8
+    const QString fits = QString(125, QChar(0xF8));       // 250 bytes in UTF-8
     const QString tooLong = fits + QStringLiteral("xx");  // its file would take 256
     for (const QString& name : {fits, QString(251, QLatin1Char('n'))}) {
         SCOPED_TRACE(name.size());

@@ -136,8 +136,7 @@ TEST_F(GridTest, LoadingAnotherPeriodKeepsTheSelectedCellWithTheNewContent)
     EXPECT_EQ(form->LoadedPeriod, 1);
     EXPECT_EQ(form->LessonPanels[0][0]->Color(), clBtnFace);
     EXPECT_EQ(form->DetailLabels[0]->Caption(), QStringLiteral("New"));
-    EXPECT_EQ(form->DetailCaption->Caption(), QStringLiteral("Start time ") + form->DayMonthNames.LongDay(1) +
-                                                  QStringLiteral(" 08:00"));
+    EXPECT_EQ(form->DetailCaption->Caption(), QStringLiteral("Start time ") + form->DayMonthNames.LongDay(1) + QStringLiteral(" 08:00"));
 }
 
 }  // namespace

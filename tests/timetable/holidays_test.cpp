@@ -26,7 +26,9 @@ TEST(HolidayFileTest, NamesAndRecordsBothWays)
     };
     const Case cases[] = {
         {"seven lines: two records, the seventh ignored",
-         {"0", "clRed", "A", "30", "clBlue", "B", "5"}, 31, {0, 30}},
+         {"0", "clRed", "A", "30", "clBlue", "B", "5"},
+         31,
+         {0, 30}},
         {"index beyond the month", {"29", "clRed", "A", "3", "clRed", "B"}, 29, {3}},
         {"damaged indexes are passed over", {"x", "clRed", "A", "-1", "clRed", "B", " 7", "clRed", "C", "", "", ""}, 31, {7}},
         {"a shifted file reads what still fits", {"extra", "4", "clRed", "Name"}, 31, {}},
@@ -137,23 +139,12 @@ TEST_F(HolidaysTest, RangesWriteEveryMonthTheyTouch)
         Files before, after;
     };
     const Case cases[] = {
-        {"Friday to Monday skips the weekend", QDate(2004, 12, 24), QDate(2004, 12, 27), {},
-         {{"a200412.dfg", QStringList{"23", "clRed", "Christmas", "26", "clRed", "Christmas"}},
-          {"a200501.dfg", None()}, {"a200411.dfg", None()}}},
-        {"a weekend alone writes an empty month", QDate(2004, 12, 25), QDate(2004, 12, 26), {},
-         {{"a200412.dfg", QStringList{}}}},
-        {"one day", QDate(2004, 12, 24), QDate(2004, 12, 24), {},
-         {{"a200412.dfg", QStringList{"23", "clRed", "Christmas"}}}},
-        {"across the year end, old holidays kept in day order", QDate(2004, 12, 30), QDate(2005, 1, 3),
-         {{"a200501.dfg", QStringList{"9", "clAqua", "Winter"}}},
-         {{"a200412.dfg", QStringList{"29", "clRed", "Christmas", "30", "clRed", "Christmas"}},
-          {"a200501.dfg", QStringList{"2", "clRed", "Christmas", "9", "clAqua", "Winter"}},
-          {"a200502.dfg", None()}}},
-        {"to-date before the from-date rewrites the from-month only", QDate(2004, 12, 24), QDate(2004, 11, 20),
-         {{"a200412.dfg", QStringList{"5", "clGreen", "Old"}}},
-         {{"a200412.dfg", QStringList{"5", "clGreen", "Old"}}, {"a200411.dfg", None()}}},
-        {"to-date before 1970", QDate(2004, 12, 24), QDate(1969, 12, 31), {},
-         {{"a200412.dfg", QStringList{}}, {"a196912.dfg", None()}}},
+        {"Friday to Monday skips the weekend", QDate(2004, 12, 24), QDate(2004, 12, 27), {}, {{"a200412.dfg", QStringList{"23", "clRed", "Christmas", "26", "clRed", "Christmas"}}, {"a200501.dfg", None()}, {"a200411.dfg", None()}}},
+        {"a weekend alone writes an empty month", QDate(2004, 12, 25), QDate(2004, 12, 26), {}, {{"a200412.dfg", QStringList{}}}},
+        {"one day", QDate(2004, 12, 24), QDate(2004, 12, 24), {}, {{"a200412.dfg", QStringList{"23", "clRed", "Christmas"}}}},
+        {"across the year end, old holidays kept in day order", QDate(2004, 12, 30), QDate(2005, 1, 3), {{"a200501.dfg", QStringList{"9", "clAqua", "Winter"}}}, {{"a200412.dfg", QStringList{"29", "clRed", "Christmas", "30", "clRed", "Christmas"}}, {"a200501.dfg", QStringList{"2", "clRed", "Christmas", "9", "clAqua", "Winter"}}, {"a200502.dfg", None()}}},
+        {"to-date before the from-date rewrites the from-month only", QDate(2004, 12, 24), QDate(2004, 11, 20), {{"a200412.dfg", QStringList{"5", "clGreen", "Old"}}}, {{"a200412.dfg", QStringList{"5", "clGreen", "Old"}}, {"a200411.dfg", None()}}},
+        {"to-date before 1970", QDate(2004, 12, 24), QDate(1969, 12, 31), {}, {{"a200412.dfg", QStringList{}}, {"a196912.dfg", None()}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -404,7 +395,7 @@ TEST_F(HolidaysTest, ColourItemsDrawASwatchInABlackFrame)
     EXPECT_EQ(at(39, 14), 0x000000u);  // ... to (Right - 20, Bottom - 1), both excluded
     EXPECT_EQ(at(2, 2), 0xFF0000u);    // swatch one pixel further in
     EXPECT_EQ(at(38, 13), 0xFF0000u);
-    EXPECT_EQ(at(40, 8), 0xFFFFFFu);   // the strip at the right end is not drawn
+    EXPECT_EQ(at(40, 8), 0xFFFFFFu);  // the strip at the right end is not drawn
     EXPECT_EQ(at(20, 15), 0xFFFFFFu);
 }
 

@@ -88,8 +88,7 @@ TEST_F(HomeworkDialogTest, ReminderGoesAfterTheLastEarlierDayOnceOnly)
                 AddShortcut(Doc("essay.doc"));
             return int(mrYes);
         });
-    EXPECT_EQ(Lines(Lek()), Records({{L - 5, "A", "a"}, {L, "We", Doc("essay.doc")}, {L, "B", "b"},
-                                     {L, "C", "c"}, {L + 5, "D", "d"}}));
+    EXPECT_EQ(Lines(Lek()), Records({{L - 5, "A", "a"}, {L, "We", Doc("essay.doc")}, {L, "B", "b"}, {L, "C", "c"}, {L + 5, "D", "d"}}));
     EXPECT_EQ(Lines(userFolder + QStringLiteral("a200438.dff")), (QStringList{"3", "1", "0", "1", Doc("essay.doc")}));
 }
 

@@ -14,7 +14,6 @@
 
 #include <functional>
 
-
 namespace {
 
 // The program with the timetable "Pupil" (a lesson in every cell, one period from 2004 on),
@@ -80,7 +79,7 @@ protected:
             session.key(box, answer);
         }
         return waitFor([&] { return !session.windows({"--all", "--pid", pid(), "--name", "^" + title + "$"})
-                                          .contains(box); },
+                                         .contains(box); },
                        10000);
     }
 
@@ -200,8 +199,10 @@ TEST_P(StepKeyTest, OneBoxAndOneStep)
         const char* key;
         const char* answer;
     } cases[] = {
-        {"alt+d", Answers[damagedFile ? 1 : 0]}, {"alt+w", Answers[damagedFile ? 2 : 1]},
-        {"alt+m", Answers[damagedFile ? 3 : 2]}, {"alt+y", Answers[damagedFile ? 0 : 3]},
+        {"alt+d", Answers[damagedFile ? 1 : 0]},
+        {"alt+w", Answers[damagedFile ? 2 : 1]},
+        {"alt+m", Answers[damagedFile ? 3 : 2]},
+        {"alt+y", Answers[damagedFile ? 0 : 3]},
         {"ctrl+w", Answers[damagedFile ? 1 : 0]},
     };
     for (int i = 1; i <= int(std::size(cases)); ++i)

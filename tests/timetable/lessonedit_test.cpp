@@ -35,7 +35,10 @@ protected:
             out << days[d].subject[j];
         return out;
     }
-    void Choose(TMenuItem* item) { Run([&] { item->Click(); }); }
+    void Choose(TMenuItem* item)
+    {
+        Run([&] { item->Click(); });
+    }
     void AnswerLesson(const QString& subject, const QString& room = QString(), int result = mrYes)
     {
         answers[Form11] = [=] {
@@ -66,9 +69,8 @@ TEST_F(LessonEditTest, DeleteOfTheDaysOnlyLessonIsRefusedAndTwoLessonsMayLoseOne
     ClickCell(0, 0);
     AnswerLesson(QString());
     Choose(form->Delete2);  // the popup's twin
-    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral(
-                                 "There must be at least one hour a day, ie. create a course named holiday by "
-                                 "renaming the last hour to holiday.")});
+    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("There must be at least one hour a day, ie. create a course named holiday by "
+                                                              "renaming the last hour to holiday.")});
     EXPECT_EQ(Bytes(MainFile()), before);
 
     ClickCell(1, 0);

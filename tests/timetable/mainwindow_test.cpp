@@ -100,8 +100,13 @@ TEST_F(MainWindowTest, WeekLabelsStandInTwoColumnsWithWeek53Alone)
         const char* caption;
         int left, top;
     } cases[] = {
-        {1, "  1 ", 2, 16}, {2, "  2 ", 22, 16}, {9, "  9 ", 2, 72}, {10, " 10 ", 22, 72},
-        {51, " 51 ", 2, 366}, {52, " 52 ", 22, 366}, {53, " 53 ", 22, 380},
+        {1, "  1 ", 2, 16},
+        {2, "  2 ", 22, 16},
+        {9, "  9 ", 2, 72},
+        {10, " 10 ", 22, 72},
+        {51, " 51 ", 2, 366},
+        {52, " 52 ", 22, 366},
+        {53, " 53 ", 22, 380},
     };
     for (const auto& c : cases) {
         TLabel* label = Form1->WeekLabels[c.week - 1];

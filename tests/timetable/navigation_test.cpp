@@ -20,7 +20,10 @@ protected:
         Form1->NotesMemo->SetEnabled(true);
     }
 
-    enum Target { Memo, Window };
+    enum Target {
+        Memo,
+        Window
+    };
 
     static void Press(Target target, Qt::Key key, Qt::KeyboardModifiers mods)
     {
@@ -91,10 +94,11 @@ TEST_F(NavigationTest, DateKeysThroughTheNotesAndTheWindow)
     for (Target target : {Memo, Window}) {
         for (const Case& c : cases) {
             SCOPED_TRACE((QString("%1 from %2 rule %3 key %4 mods %5")
-                             .arg(target == Memo ? "notes" : "window", c.start.toString(Qt::ISODate))
-                             .arg(c.rule)
-                             .arg(QKeySequence(c.key).toString())
-                             .arg(int(c.mods))).toStdString());
+                              .arg(target == Memo ? "notes" : "window", c.start.toString(Qt::ISODate))
+                              .arg(c.rule)
+                              .arg(QKeySequence(c.key).toString())
+                              .arg(int(c.mods)))
+                             .toStdString());
             ShowDate(c.start, c.rule);
             Form1->NotesMemo->Clear();
             Press(target, c.key, c.mods);

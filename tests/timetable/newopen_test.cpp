@@ -19,7 +19,10 @@ protected:
             return result;
         };
     }
-    void New() { Run([&] { form->opretskemaClick(nullptr); }); }
+    void New()
+    {
+        Run([&] { form->opretskemaClick(nullptr); });
+    }
 
     QStringList ProgramFolderEntries() const
     {
@@ -137,8 +140,7 @@ TEST_F(NewOpenTest, TypedNameLosesEachRefusedCharacterWithItsMessage)
     EXPECT_EQ(newtime->Edit1->Text(), QStringLiteral("a/"));
     QTest::keyClick(newtime->Edit1->Widget(), Qt::Key_End);
     EXPECT_EQ(newtime->Edit1->Text(), QStringLiteral("a"));
-    EXPECT_EQ(Messages(), (std::vector<QString>{QStringLiteral("Illigal character: /"),
-                                                   QStringLiteral("Illigal character: /")}));
+    EXPECT_EQ(Messages(), (std::vector<QString>{QStringLiteral("Illigal character: /"), QStringLiteral("Illigal character: /")}));
 }
 
 TEST_F(NewOpenTest, NameThatWouldLeaveTheProgramFolderOrHideIsRefusedHoweverItArrives)

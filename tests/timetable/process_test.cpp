@@ -7,12 +7,12 @@
 #include "xsession.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -135,7 +135,7 @@ TEST(PlandorProcess, OpensTheTimetableNamedOnTheCommandLineWhateverTheWords)
 
         QProcessEnvironment env = x.env();
         env.insert(QStringLiteral("QUORVEL_REGISTRY"), dir.path() + QStringLiteral("/registry"));
-            Child plandor;
+        Child plandor;
         plandor.process.setProcessEnvironment(env);
         plandor.process.setWorkingDirectory(dir.path());
         plandor.process.start(folder + QStringLiteral("plandor"), c.arguments);

@@ -288,8 +288,7 @@ TEST_F(SavingTest, UnreadableOrUnwritableListStopsAnEditWithItsMessage)
     ASSERT_EQ(Messages(), std::vector<QString>{QStringLiteral("'x' is not a valid integer value")});
 
     EditMonday(QStringLiteral("Edited"));
-    EXPECT_EQ(Messages(), (std::vector<QString>{QStringLiteral("'x' is not a valid integer value"),
-                                                QStringLiteral("'x' is not a valid integer value")}));
+    EXPECT_EQ(Messages(), (std::vector<QString>{QStringLiteral("'x' is not a valid integer value"), QStringLiteral("'x' is not a valid integer value")}));
     EXPECT_EQ(SSubject(1), QStringLiteral("One"));
     EXPECT_FALSE(QFile::exists(userFolder + QStringLiteral("S2.dfd")));
     EXPECT_EQ(ListLines(), (QStringList{QString::number(s0), QStringLiteral("x")}));

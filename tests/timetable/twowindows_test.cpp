@@ -45,8 +45,17 @@ protected:
 
 TEST_F(TwoWindowsTest, ASaveAfterTheOtherWindowChangedThePeriodsWritesOnlyTheShownPeriod)
 {
-    enum Other { Insert, Append, Rewrite, Retire };
-    enum Action { NotesKey, LessonEdit, HomeworkOk };
+    enum Other {
+        Insert,
+        Append,
+        Rewrite,
+        Retire
+    };
+    enum Action {
+        NotesKey,
+        LessonEdit,
+        HomeworkOk
+    };
     const char* otherNames[] = {"insert", "append", "rewrite in place", "retirement at 81 periods"};
     const char* actionNames[] = {"notes keystroke", "lesson edit", "homework OK"};
     for (Other other : {Insert, Append, Rewrite, Retire})
@@ -140,7 +149,7 @@ TEST_F(TwoWindowsTest, ASaveAfterTheOtherWindowChangedThePeriodsWritesOnlyTheSho
                     bool found = false;
                     for (int i = 0; i < table.count; ++i)
                         found = found || PeriodSubject(i) == QStringLiteral("P%1").arg(k)
-                                || (starts[k] == shownStart && PeriodSubject(i) == QStringLiteral("BEDIT"));
+                            || (starts[k] == shownStart && PeriodSubject(i) == QStringLiteral("BEDIT"));
                     EXPECT_TRUE(found) << "P" << k;
                 }
             }

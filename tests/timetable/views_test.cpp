@@ -91,7 +91,7 @@ TEST_F(ViewsTest, HomeworkWeeksOfTheShownYearAreBlue)
     ShowDate(QDate(2024, 3, 13), MondayFirst);
     EXPECT_EQ(Form1->WeekLabels[2]->Font().Color(), clBlue);
     EXPECT_EQ(Form1->WeekLabels[2]->Color(), clWhite);
-    EXPECT_TRUE(Highlighted(Form1->WeekLabels[10]));  // the shown week over its homework
+    EXPECT_TRUE(Highlighted(Form1->WeekLabels[10]));           // the shown week over its homework
     EXPECT_EQ(Form1->WeekLabels[4]->Font().Color(), clBlack);  // homework of 2023 only
     EXPECT_EQ(Form1->WeekLabels[3]->Font().Color(), clBlack);
 
@@ -114,8 +114,8 @@ TEST_F(ViewsTest, DayHeadersShowTheWeekOfTheRule)
         {QDate(2005, 1, 2), MondayFirst, QDate(2004, 12, 27), -1},  // Sunday: the week before
         {QDate(2005, 1, 1), SundayFirst, QDate(2004, 12, 27), -1},  // Saturday under both
         {QDate(2005, 1, 1), MondayFirst, QDate(2004, 12, 27), -1},
-        {QDate(2006, 3, 1), MondayFirst, QDate(2006, 2, 27), 2},    // across a month end
-        {QDate(2004, 12, 31), SundayFirst, QDate(2004, 12, 27), 4}, // across a year end
+        {QDate(2006, 3, 1), MondayFirst, QDate(2006, 2, 27), 2},     // across a month end
+        {QDate(2004, 12, 31), SundayFirst, QDate(2004, 12, 27), 4},  // across a year end
         {QDate(2005, 1, 3), SundayFirst, QDate(2005, 1, 3), 0},
     };
     for (const Case& c : cases) {
@@ -144,7 +144,7 @@ TEST_F(ViewsTest, HolidaysInTheDayHeadersForEveryWeekdayAndBothRules)
                 const QDate shown = monday.addDays(s), holiday = monday.addDays(h);
                 for (feriedage& r : Form1->HolidayMonths)
                     r = feriedage();
-                const int record = holiday.month() == shown.month() ? 1 : holiday.month() < shown.month() ? 0 : 2;
+                const int record = holiday.month() == shown.month() ? 1 : (holiday.month() < shown.month() ? 0 : 2);
                 SetHoliday(record, holiday.day(), "clRed", "Feast");
                 Form1->slethelligdag->SetEnabled(s != h);
                 Form1->ShowWeekDays(shown.year(), shown.month(), shown.day());
@@ -156,7 +156,7 @@ TEST_F(ViewsTest, HolidaysInTheDayHeadersForEveryWeekdayAndBothRules)
                     EXPECT_EQ(Form1->DayNameLabels[c]->Font().Color(), isShown ? clWhite : clBlack) << c;
                     EXPECT_EQ(Form1->YearLabels[c]->Font().Color(), isShown ? clWhite : clBlack) << c;
                     EXPECT_EQ(Form1->MonthLabels[c]->Font().Color(), isShown ? clWhite : clBlack) << c;
-                    const TColor number = isHoliday ? clRed : isShown ? clWhite : clBlack;
+                    const TColor number = isHoliday ? clRed : (isShown ? clWhite : clBlack);
                     EXPECT_EQ(Form1->DayNumberLabels[c]->Font().Color(), number) << c;
                     EXPECT_EQ(Form1->HolidayLabels[c]->Visible(), isHoliday) << c;
                     if (isHoliday) {

@@ -6,13 +6,13 @@
 #include "tray/Unit10.h"
 #include "tray/notivomain.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <QApplication>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -186,10 +186,10 @@ TEST_F(TrayTest, ListsFiveTimetablesInFolderOrderWithFourRemindersEach)
     }
     ASSERT_EQ(order.size(), 7);
     const QStringList listed = order.mid(0, 5);
-    reminders(listed[0], 6, "A");                            // shows four of six
+    reminders(listed[0], 6, "A");                                            // shows four of six
     write(listed[1] + "/lek.flk", "1\r\nX\r\n/x\r\n2\r\nY\r\n/y\r\n3\r\n");  // 7 lines: two
-    write(listed[2] + "/lek.flk", "5\r\nOnly\r\n");          // no whole record
-    write(listed[3] + "/lek.flk");                           // empty
+    write(listed[2] + "/lek.flk", "5\r\nOnly\r\n");                          // no whole record
+    write(listed[3] + "/lek.flk");                                           // empty
 
     open();
     EXPECT_EQ(TimetableCount, 5);
@@ -203,7 +203,7 @@ TEST_F(TrayTest, ListsFiveTimetablesInFolderOrderWithFourRemindersEach)
     ASSERT_EQ(HomeworkCount, 6);
     const QStringList subjects = {" A0 ", " A1 ", " A2 ", " A3 ", " X ", " Y "};
     const QStringList paths = {"/docs/A0.txt", "/docs/A1.txt", "/docs/A2.txt",
-                               "/docs/A3.txt", "/x",           "/y"};
+                               "/docs/A3.txt", "/x", "/y"};
     for (int s = 0; s < 6; ++s) {
         EXPECT_EQ(Form10->HomeworkLabels[s]->Caption(), subjects[s]);
         EXPECT_EQ(HomeworkPaths[s], paths[s]);
@@ -309,9 +309,22 @@ TEST_F(TrayTest, ListsOnlyNamesTheTimetableProgramOpens)
         QString name;
         bool listed;
     } cases[] = {
-        {"Q \"x\"", false}, {"B \\z", false}, {"a:b", false}, {"p|q", false}, {"l<t", false},
-        {"g>t", false},     {"s?", false},    {"s*", false},   {"c\x01" "d", false},
-        {"O'Neil", true},   {"\u00C6r\u00F8 & co", true}, {"x  y", true}, {"$HOME", true}, {"50% done", true},
+        {"Q \"x\"", false},
+        {"B \\z", false},
+        {"a:b", false},
+        {"p|q", false},
+        {"l<t", false},
+        {"g>t", false},
+        {"s?", false},
+        {"s*", false},
+        {"c\x01"
+         "d",
+         false},
+        {"O'Neil", true},
+        {"\u00C6r\u00F8 & co", true},
+        {"x  y", true},
+        {"$HOME", true},
+        {"50% done", true},
         {"-style", true},
     };
     QStringList fit;
@@ -345,9 +358,7 @@ TEST_F(TrayTest, ClicksGoThroughTheShell)
     write("docs/run.sh", "#!/bin/sh\ntouch pwned\n", true);
     write("docs/a.txt", "A");
     write("docs/b.txt", "B");
-    const QByteArray list = ("1\r\nMath\r\n" + path("docs/a.txt") + "\r\n2\r\nMath\r\n" +
-                             path("docs/b.txt") + "\r\n3\r\nTool\r\n" + path("docs/run.sh") +
-                             "\r\n4\r\nLong\r\n" + longDoc + "\r\n")
+    const QByteArray list = ("1\r\nMath\r\n" + path("docs/a.txt") + "\r\n2\r\nMath\r\n" + path("docs/b.txt") + "\r\n3\r\nTool\r\n" + path("docs/run.sh") + "\r\n4\r\nLong\r\n" + longDoc + "\r\n")
                                 .toUtf8();
     write("Anna/lek.flk", list);
     open();

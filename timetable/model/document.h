@@ -7,9 +7,9 @@
 
 namespace document {
 
-constexpr int DayCount = 5;       // Monday..Friday
-constexpr int SlotCount = 12;     // lesson slots of a day
-constexpr int LinesPerDay = 37;   // start line + 12 x (subject, room, teacher)
+constexpr int DayCount = 5;      // Monday..Friday
+constexpr int SlotCount = 12;    // lesson slots of a day
+constexpr int LinesPerDay = 37;  // start line + 12 x (subject, room, teacher)
 constexpr int ClassNameLine = 185;
 constexpr int TimetableLineCount = 186;
 

@@ -35,7 +35,7 @@ QString OneLine(QString text)
 QStringList ColourIdentifiers()
 {
     return {QStringLiteral("clGreen"), QStringLiteral("clBlack"), QStringLiteral("clRed"),
-            QStringLiteral("clLime"),  QStringLiteral("clYellow"), QStringLiteral("clAqua"),
+            QStringLiteral("clLime"), QStringLiteral("clYellow"), QStringLiteral("clAqua"),
             QStringLiteral("clMaroon"), QStringLiteral("clPurple")};
 }
 

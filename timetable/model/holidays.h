@@ -16,7 +16,7 @@
 // The holidays of one month in memory; entry d - 1 belongs to day d.
 struct feriedage {
     bool isHoliday[31] = {};
-    QString colourName[31];   // "clGreen", "clRed", ...
+    QString colourName[31];  // "clGreen", "clRed", ...
     QString holidayName[31];
 };
 
@@ -41,7 +41,11 @@ void ReadMonth(const QStringList& lines, int monthLength, feriedage& month);
 // The lines of a month file for the holidays of month, in ascending day order.
 QStringList MonthLines(const feriedage& month, int monthLength);
 
-enum class LoadResult { Missing, Loaded, Unreadable };
+enum class LoadResult {
+    Missing,
+    Loaded,
+    Unreadable
+};
 // Reads the month file of y, m from folder through buffer into month. A missing or
 // unreadable file leaves month empty.
 LoadResult LoadMonth(const QString& folder, int y, int m, feriedage& month, TStrings& buffer);
@@ -74,7 +78,12 @@ QStringList AddRange(const QString& folder, int y, int m, int d, int n, const QS
 // hold none.
 bool RemoveDayRecord(QStringList& lines, int d);
 
-enum class DeleteResult { NoFile, NoRecord, Rewritten, FileDeleted };
+enum class DeleteResult {
+    NoFile,
+    NoRecord,
+    Rewritten,
+    FileDeleted
+};
 // Removes the record of day d from the month file of y, m; the file is deleted when no line
 // is left. A missing file stays missing.
 DeleteResult DeleteDay(const QString& folder, int y, int m, int d, TStrings& buffer);

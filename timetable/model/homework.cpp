@@ -54,8 +54,8 @@ WeekFileReading ParseWeekFile(const QStringList& lines, HomeworkLists& lists)
         int n = 0;
         int m = 0;
         bool ok = readNumber(lines, at, day) && day >= 1 && day <= 5
-                  && readNumber(lines, at + 1, lesson) && lesson >= 1 && lesson <= 12
-                  && readNumber(lines, at + 2, n) && n >= 0 && n <= total - (at + 3);
+            && readNumber(lines, at + 1, lesson) && lesson >= 1 && lesson <= 12
+            && readNumber(lines, at + 2, n) && n >= 0 && n <= total - (at + 3);
         const int textStart = at + 3;
         if (ok)
             ok = readNumber(lines, textStart + n, m) && m >= 0 && m <= total - (textStart + n + 1);

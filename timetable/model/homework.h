@@ -28,9 +28,9 @@ struct HomeworkLists {
 };
 
 struct WeekFileReading {
-    int records = 0;        // records taken into the lists
-    bool damaged = false;   // reading stopped at a damaged record
-    int damagedLine = -1;   // first line of that record
+    int records = 0;       // records taken into the lists
+    bool damaged = false;  // reading stopped at a damaged record
+    int damagedLine = -1;  // first line of that record
 };
 
 // Appends the records of a week file to the lists: day 1..5, lesson 1..12, n text lines,

@@ -68,7 +68,7 @@ void AddGridHeader(QStringList& out, const CalendarPageInput& in)
         << QStringLiteral(R"(<td width="12%"><font size="2">)") + EscapeHtml(in.weekText) + QStringLiteral("</font></td>");
     for (const QString& abbreviation : in.weekdayAbbreviations)
         out << QStringLiteral(R"(<td align="right" width="12%"><font size="2"><strong>)") + EscapeHtml(abbreviation)
-                   + QStringLiteral("</strong></font></td>");
+                + QStringLiteral("</strong></font></td>");
     out << QStringLiteral("</tr></table></div></td></tr></table></div>");
 }
 
@@ -82,10 +82,10 @@ void AddWeekRows(QStringList& out, const MonthGrid& g)
             << QStringLiteral(R"(<td width="100%"><div align="left"><table border="0" cellpadding="0" cellspacing="0" width="100%">)")
             << QStringLiteral("<tr>")
             << QStringLiteral(R"(<td width="12%"><font size="2">)")
-                   + (g.hasDays[r] ? QString::number(g.week[r]) : Blank) + QStringLiteral("</font></td>");
+                + (g.hasDays[r] ? QString::number(g.week[r]) : Blank) + QStringLiteral("</font></td>");
         for (int c = 0; c < 7; ++c)
             out << QStringLiteral(R"(<td align="right" width="12%"><font size="2">)")
-                       + (g.day[r][c] ? QString::number(g.day[r][c]) : Blank) + QStringLiteral("</font></td>");
+                    + (g.day[r][c] ? QString::number(g.day[r][c]) : Blank) + QStringLiteral("</font></td>");
         out << QStringLiteral("</tr></table></div></td></tr></table></div>");
     }
 }
@@ -95,8 +95,8 @@ void AddGridCaption(QStringList& out, const CalendarPageInput& in, const MonthGr
     out << QStringLiteral(R"(<div align="left"><table border="0" cellpadding="0" cellspacing="0" width="100%">)")
         << QStringLiteral("<tr>")
         << QStringLiteral(R"(<td align="center" width="100%"><font size="2">)")
-               + EscapeHtml(in.longMonthNames[static_cast<size_t>(g.month - 1)]) + QLatin1Char(' ')
-               + QString::number(g.year) + QStringLiteral("</font></td>")
+            + EscapeHtml(in.longMonthNames[static_cast<size_t>(g.month - 1)]) + QLatin1Char(' ')
+            + QString::number(g.year) + QStringLiteral("</font></td>")
         << closing;
 }
 
@@ -106,14 +106,14 @@ void AddTimetableCell(QStringList& out, const CalendarPageInput& in)
         << QStringLiteral("<tr>");
     for (const QString& name : in.dayNames)
         out << QStringLiteral(R"(<td align="center" width="20%"><font size="2"><strong>)") + EscapeHtml(name)
-                   + QStringLiteral("</strong></font></td>");
+                + QStringLiteral("</strong></font></td>");
     out << QStringLiteral("</tr>");
     for (int r = 0; r < 12; ++r) {
         out << QStringLiteral("<tr>");
         for (int d = 0; d < 5; ++d)
             out << QStringLiteral(R"(<td align="center" width="20%"><font size="2">)")
-                       + CellText(in.cells[static_cast<size_t>(d)][static_cast<size_t>(r)])
-                       + QStringLiteral("</font></td>");
+                    + CellText(in.cells[static_cast<size_t>(d)][static_cast<size_t>(r)])
+                    + QStringLiteral("</font></td>");
         out << QStringLiteral("</tr>");
     }
     out << QStringLiteral("</table></div></td></tr></table></center></div>");
@@ -128,7 +128,7 @@ void AddDayBoxes(QStringList& out, const CalendarPageInput& in)
             << QStringLiteral(R"(<td width="100%"><div align="center"><table border="1" cellspacing="1" width="40%">)")
             << QStringLiteral("<tr>") << QStringLiteral(R"(<td align="center" width="100%">)")
             << EscapeHtml(box.dayName) + QLatin1Char(' ') + EscapeHtml(box.month) + QLatin1Char(' ')
-                   + EscapeHtml(box.dayNumber) + QLatin1Char(' ') + EscapeHtml(box.year) + QStringLiteral("</td>")
+                + EscapeHtml(box.dayNumber) + QLatin1Char(' ') + EscapeHtml(box.year) + QStringLiteral("</td>")
             << QStringLiteral("</tr></table>");
         if (box.holidayVisible)
             out << EscapeHtml(box.holiday);
@@ -181,20 +181,20 @@ QStringList WeekPage(const WeekPageInput& in)
     QStringList out;
     AddPageHead(out, in.pageName);
     out << QStringLiteral("<p>") + EscapeHtml(in.pageName) + QLatin1Char(' ') + EscapeHtml(in.className)
-               + QLatin1Char(' ') + in.schoolText + QStringLiteral("</p>")
+            + QLatin1Char(' ') + in.schoolText + QStringLiteral("</p>")
         << QStringLiteral(R"(<table border="2" cellpadding="2" cellspacing="3" width="100%">)")
         << QStringLiteral("<tr>");
     for (int d = 0; d < 5; ++d)
         out << QStringLiteral(R"(<td align="center" width="20%">)")
-                   + lessongrid::FormatStartTime(in.startTimes[static_cast<size_t>(d)])
-                   + QStringLiteral(R"(<font size="4"><strong>)") + QLatin1Char(' ')
-                   + EscapeHtml(in.dayNames[static_cast<size_t>(d)]) + QStringLiteral("</strong></font></td>");
+                + lessongrid::FormatStartTime(in.startTimes[static_cast<size_t>(d)])
+                + QStringLiteral(R"(<font size="4"><strong>)") + QLatin1Char(' ')
+                + EscapeHtml(in.dayNames[static_cast<size_t>(d)]) + QStringLiteral("</strong></font></td>");
     out << QStringLiteral("</tr>");
     for (int r = 0; r < 12; ++r) {
         out << QStringLiteral("<tr>");
         for (int d = 0; d < 5; ++d)
             out << QStringLiteral(R"(<td align="center" width="20%">)")
-                       + CellText(in.cells[static_cast<size_t>(d)][static_cast<size_t>(r)]) + QStringLiteral("</td>");
+                    + CellText(in.cells[static_cast<size_t>(d)][static_cast<size_t>(r)]) + QStringLiteral("</td>");
         out << QStringLiteral("</tr>");
     }
     out << QStringLiteral("</table>") << QStringLiteral("</center></div>") << QStringLiteral("</body>")

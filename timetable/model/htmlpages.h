@@ -41,10 +41,10 @@ QStringList WeekPage(const WeekPageInput& in);
 struct MonthGrid {
     int year = 0;
     int month = 0;
-    std::array<int, 6> week = {};                  // running week number of each row
-    std::array<bool, 6> hasDays = {};              // the row holds at least one day
-    std::array<bool, 6> framed = {};               // the row of the shown week
-    std::array<std::array<int, 7>, 6> day = {};    // day of month, 0 for a blank cell
+    std::array<int, 6> week = {};                // running week number of each row
+    std::array<bool, 6> hasDays = {};            // the row holds at least one day
+    std::array<bool, 6> framed = {};             // the row of the shown week
+    std::array<std::array<int, 7>, 6> day = {};  // day of month, 0 for a blank cell
 };
 
 // The two grids for a shown date: its month (or the month before, when the shown week
@@ -60,7 +60,7 @@ struct DayBox {
 
 struct CalendarPageInput {
     QString pageName;
-    int year = 0;        // of the shown date
+    int year = 0;  // of the shown date
     int month = 0;
     int shownWeek = 0;
     bool sundayFirst = false;
@@ -69,7 +69,7 @@ struct CalendarPageInput {
     std::array<QString, 12> longMonthNames;       // January..December
     std::array<QString, 5> dayNames;              // long names of Monday..Friday
     LessonCells cells;
-    std::array<DayBox, 5> dayBoxes;               // Monday..Friday of the shown week
+    std::array<DayBox, 5> dayBoxes;  // Monday..Friday of the shown week
 };
 
 // The lines of the calendar page: 341, and one more for each visible holiday name.

@@ -16,9 +16,9 @@
 
 namespace periods {
 
-constexpr int MaxPeriods = 200;        // capacity of the table
-constexpr int MaxListedPeriods = 80;   // a save that adds a period beyond this retires the oldest
-constexpr int LastStartDay = 65535;    // starts are 16-bit day numbers (5 June 2149)
+constexpr int MaxPeriods = 200;       // capacity of the table
+constexpr int MaxListedPeriods = 80;  // a save that adds a period beyond this retires the oldest
+constexpr int LastStartDay = 65535;   // starts are 16-bit day numbers (5 June 2149)
 
 // The period table of the open timetable (the form's `frada`).
 struct PeriodTable {
@@ -89,14 +89,14 @@ struct PeriodCopy {
 
 struct SavePlan {
     SaveBranch branch = SaveBranch::LoadedPeriod;
-    int target = -1;               // period whose file receives the document; -1: the opened main file
+    int target = -1;  // period whose file receives the document; -1: the opened main file
     bool writeList = false;
-    int dropped = -1;              // period that gives way to the new one, -1 for none
-    bool retiresOldest = false;    // the list was full: the oldest period gives way
-    QVector<PeriodCopy> copies;    // in the order they must run
-    PeriodTable table;             // the table after the save
-    int loadedPeriod = -1;         // LoadedPeriod after the save
-    int pendingPeriodStart = 0;    // PendingPeriodStart after the save
+    int dropped = -1;            // period that gives way to the new one, -1 for none
+    bool retiresOldest = false;  // the list was full: the oldest period gives way
+    QVector<PeriodCopy> copies;  // in the order they must run
+    PeriodTable table;           // the table after the save
+    int loadedPeriod = -1;       // LoadedPeriod after the save
+    int pendingPeriodStart = 0;  // PendingPeriodStart after the save
 };
 
 // Which branch a save takes and what it changes, from the table, the pending start and
@@ -105,9 +105,9 @@ SavePlan PlanSave(const PeriodTable& table, int pendingPeriodStart, int loadedPe
 
 struct SaveOutcome {
     SaveBranch branch = SaveBranch::LoadedPeriod;
-    bool documentWritten = false;  // the document lies in the file it will be read back from
-    bool copyFailed = false;       // the caller reports "Copy file error!"
-    std::exception_ptr writeError; // a failed write (EFCreateError), for the caller to report
+    bool documentWritten = false;   // the document lies in the file it will be read back from
+    bool copyFailed = false;        // the caller reports "Copy file error!"
+    std::exception_ptr writeError;  // a failed write (EFCreateError), for the caller to report
 };
 
 // The period step of a save: plans it, writes the document lines to the target and the

@@ -31,7 +31,7 @@ bool dayOf(const TStrings& lines, int record, int& day)
 bool equals(const TStrings& lines, int record, const ReminderRecord& r)
 {
     return lines.Get(3 * record) == QString::number(r.day) && lines.Get(3 * record + 1) == r.subject
-           && lines.Get(3 * record + 2) == r.path;
+        && lines.Get(3 * record + 2) == r.path;
 }
 
 }  // namespace

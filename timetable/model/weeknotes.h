@@ -12,7 +12,10 @@ QString NotesFileName(const QString& weekFileName);
 // The same for the calendar year of the shown date and the shown week.
 QString NotesFileName(int year, int week);
 
-enum class NotesSave { Write, Delete };
+enum class NotesSave {
+    Write,
+    Delete
+};
 
 // An empty text deletes the file instead of writing it.
 NotesSave NotesSaveAction(const QString& memoText);

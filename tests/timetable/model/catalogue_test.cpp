@@ -35,9 +35,9 @@ TEST(LessonCatalogue, MergeTakesSlotsLessonFirstAndPutsNewSubjectsAtTheHead)
 
     // A known subject keeps its place; the slot processed last gives room and teacher.
     skemadag next[5];
-    put(next, 4, 0, "Math", "M9", "Dahl");   // lesson 0, Friday
-    put(next, 0, 3, "Math", "M7", "Lund");   // lesson 3 comes later
-    put(next, 2, 3, "Math", "M8", "Holm");   // same lesson, later weekday: counts
+    put(next, 4, 0, "Math", "M9", "Dahl");  // lesson 0, Friday
+    put(next, 0, 3, "Math", "M7", "Lund");  // lesson 3 comes later
+    put(next, 2, 3, "Math", "M8", "Holm");  // same lesson, later weekday: counts
     put(next, 1, 0, "Chem", "C1", "Skov");
     UpdateLessonCatalogue(path, catalogue, next);
     EXPECT_EQ(readBytes(path), "Chem\r\nC1\r\nSkov\r\nBio\r\nB3\r\nKrogh\r\nArt\r\nA2\r\nBerg\r\nMath\r\nM8\r\nHolm\r\n");

@@ -20,9 +20,12 @@ const QDate kLast(2100, 12, 31);
 
 TEST(Dates, LeapYearAndMonthLength)
 {
-    struct Case { int y; bool leap; int february; };
-    const Case cases[] = {{1900, false, 28}, {2000, true, 29}, {2100, false, 28},
-                          {2004, true, 29}, {2001, false, 28}, {1970, false, 28}};
+    struct Case {
+        int y;
+        bool leap;
+        int february;
+    };
+    const Case cases[] = {{1900, false, 28}, {2000, true, 29}, {2100, false, 28}, {2004, true, 29}, {2001, false, 28}, {1970, false, 28}};
     for (const Case& c : cases) {
         EXPECT_EQ(dates::LeapYear(c.y), c.leap) << c.y;
         EXPECT_EQ(dates::MonthLength(c.y, 2), c.february) << c.y;
@@ -51,9 +54,10 @@ TEST(Dates, DayOfWeekAndIsoWeekdayMatchTheCalendar)
 
 TEST(Dates, DayOfWeekRejectsInvalidDates)
 {
-    struct Case { int y, m, d; };
-    const Case cases[] = {{2001, 2, 29}, {2000, 2, 30}, {2001, 4, 31}, {2001, 13, 1},
-                          {2001, 0, 1}, {2001, 1, 0}, {0, 1, 1}, {10000, 1, 1}};
+    struct Case {
+        int y, m, d;
+    };
+    const Case cases[] = {{2001, 2, 29}, {2000, 2, 30}, {2001, 4, 31}, {2001, 13, 1}, {2001, 0, 1}, {2001, 1, 0}, {0, 1, 1}, {10000, 1, 1}};
     for (const Case& c : cases)
         EXPECT_THROW(dates::DayOfWeek(c.y, c.m, c.d), EConvertError) << c.y << "-" << c.m << "-" << c.d;
     EXPECT_NO_THROW(dates::DayOfWeek(2000, 2, 29));
@@ -65,9 +69,10 @@ TEST(Dates, DayNumberCountsDaysFrom1970)
         ASSERT_EQ(dates::DayNumber(q.year(), q.month(), q.day()), kFirst.daysTo(q) + 1)
             << q.toString(Qt::ISODate).toStdString();
     });
-    struct Case { int y, m, d, n; };
-    const Case cases[] = {{1970, 1, 1, 1},     {1969, 12, 31, -1}, {1900, 3, 1, -1}, {1, 1, 1, -1},
-                          {2000, 3, 1, 11018}, {2149, 6, 5, 65535}};
+    struct Case {
+        int y, m, d, n;
+    };
+    const Case cases[] = {{1970, 1, 1, 1}, {1969, 12, 31, -1}, {1900, 3, 1, -1}, {1, 1, 1, -1}, {2000, 3, 1, 11018}, {2149, 6, 5, 65535}};
     for (const Case& c : cases)
         EXPECT_EQ(dates::DayNumber(c.y, c.m, c.d), c.n) << c.y << "-" << c.m << "-" << c.d;
 }
@@ -104,13 +109,24 @@ TEST(Dates, SundayFirstWeekNumberCountsSundaysFromTheFirstWeek)
 
 TEST(Dates, WeekNumberEdgeCases)
 {
-    struct Case { bool sundayFirst; int y, m, d, week; };
+    struct Case {
+        bool sundayFirst;
+        int y, m, d, week;
+    };
     const Case cases[] = {
-        {false, 2010, 1, 1, 0},   {false, 2010, 1, 4, 1},   {false, 2021, 1, 3, 0},
-        {false, 2014, 12, 29, 53}, {false, 2014, 12, 31, 53}, {false, 2015, 12, 31, 53},
-        {false, 2012, 12, 31, 53}, {false, 1984, 12, 31, 53},
-        {true, 2005, 1, 1, 1},    {true, 2005, 1, 2, 2},    {true, 2000, 12, 31, 54},
-        {true, 2006, 12, 31, 53}, {true, 2006, 1, 1, 1},
+        {false, 2010, 1, 1, 0},
+        {false, 2010, 1, 4, 1},
+        {false, 2021, 1, 3, 0},
+        {false, 2014, 12, 29, 53},
+        {false, 2014, 12, 31, 53},
+        {false, 2015, 12, 31, 53},
+        {false, 2012, 12, 31, 53},
+        {false, 1984, 12, 31, 53},
+        {true, 2005, 1, 1, 1},
+        {true, 2005, 1, 2, 2},
+        {true, 2000, 12, 31, 54},
+        {true, 2006, 12, 31, 53},
+        {true, 2006, 1, 1, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(dates::WeekNumber(c.y, c.m, c.d, c.sundayFirst), c.week)
@@ -144,18 +160,22 @@ TEST(Dates, WeekCountByWeekdayOfFirstJanuary)
     for (int row = 0; row < 7; ++row)
         EXPECT_TRUE(seen[row][0] && seen[row][1]) << row;
 
-    struct Case { bool sundayFirst; int y, count; };
-    const Case cases[] = {{false, 2014, 52}, {false, 2015, 53}, {false, 2012, 53}, {false, 1984, 53},
-                          {false, 2040, 53}, {true, 2000, 54},  {true, 2006, 52}};
+    struct Case {
+        bool sundayFirst;
+        int y, count;
+    };
+    const Case cases[] = {{false, 2014, 52}, {false, 2015, 53}, {false, 2012, 53}, {false, 1984, 53}, {false, 2040, 53}, {true, 2000, 54}, {true, 2006, 52}};
     for (const Case& c : cases)
         EXPECT_EQ(dates::WeekCount(c.y, c.sundayFirst), c.count) << c.y;
 }
 
 TEST(Dates, DayAbbreviation)
 {
-    struct Case { const char* name; const char* abbreviation; };
-    const Case cases[] = {{"Mon", "mo"}, {"TUE", "tu"}, {"M", "m "}, {"", "  "},
-                          {"søn", "sø"}, {"Ön", "Ön"}, {"1x", "1x"}};
+    struct Case {
+        const char* name;
+        const char* abbreviation;
+    };
+    const Case cases[] = {{"Mon", "mo"}, {"TUE", "tu"}, {"M", "m "}, {"", "  "}, {"søn", "sø"}, {"Ön", "Ön"}, {"1x", "1x"}};
     for (const Case& c : cases)
         EXPECT_EQ(dates::DayAbbreviation(QString::fromUtf8(c.name)), QString::fromUtf8(c.abbreviation)) << c.name;
 }
@@ -190,9 +210,11 @@ TEST(Dates, WeekdayHeaderUnderBothRules)
 
 TEST(Dates, WeekFileName)
 {
-    struct Case { int y, n; const char* name; };
-    const Case cases[] = {{2005, 3, "a200503.dff"}, {2005, 12, "a200512.dff"}, {2005, 0, "a200500.dff"},
-                          {2015, 53, "a201553.dff"}, {1999, 9, "a199909.dff"}, {2000, 10, "a200010.dff"}};
+    struct Case {
+        int y, n;
+        const char* name;
+    };
+    const Case cases[] = {{2005, 3, "a200503.dff"}, {2005, 12, "a200512.dff"}, {2005, 0, "a200500.dff"}, {2015, 53, "a201553.dff"}, {1999, 9, "a199909.dff"}, {2000, 10, "a200010.dff"}};
     for (const Case& c : cases)
         EXPECT_EQ(dates::WeekFileName(c.y, c.n), QString::fromLatin1(c.name));
 }

@@ -2,8 +2,8 @@
 #include "platform/core/classes.h"
 #include "timetable/model/homework.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>

@@ -223,7 +223,10 @@ TEST(SavePlan, ListRetiresItsOldestOnlyBeyondEightyPeriods)
         int countAfter;
     };
     const Case cases[] = {
-        {80, 5000, false, 81}, {81, 5000, true, 81}, {79, 1010, false, 80}, {80, 1010, true, 80},
+        {80, 5000, false, 81},
+        {81, 5000, true, 81},
+        {79, 1010, false, 80},
+        {80, 1010, true, 80},
     };
     for (const Case& c : cases) {
         const PeriodTable t = tableOf(weeklyStarts(c.count));

@@ -57,8 +57,7 @@ TEST(ReminderList, DamagedLinesAreKeptAndNeverMatched)
     TStringList list(QStringList{"soon", "Math", "/m.doc", "95", "Art", "/a.doc", "120", "Bio"});
     EXPECT_TRUE(InsertReminder(list, {110, "Chem", "/c.doc"}, 100));
     // "soon" stops the dropping; 95 is behind it and stays; the cut-short tail stays at the end.
-    EXPECT_EQ(list.Lines(), (QStringList{"soon", "Math", "/m.doc", "95", "Art", "/a.doc", "110", "Chem",
-                                         "/c.doc", "120", "Bio"}));
+    EXPECT_EQ(list.Lines(), (QStringList{"soon", "Math", "/m.doc", "95", "Art", "/a.doc", "110", "Chem", "/c.doc", "120", "Bio"}));
     EXPECT_EQ(RemoveReminder(list, {110, "Chem", "/c.doc"}), 1);
     EXPECT_EQ(RemoveReminder(list, {120, "Bio", ""}), 0);
     EXPECT_EQ(list.Count(), 8);

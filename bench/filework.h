@@ -21,6 +21,20 @@
 
 namespace filework {
 
+// The school day after y-m-d: the next Monday to Friday.
+inline void NextSchoolDay(int& y, int& m, int& d)
+{
+    do {
+        if (++d > dates::MonthLength(y, m)) {
+            d = 1;
+            if (++m > 12) {
+                m = 1;
+                ++y;
+            }
+        }
+    } while (dates::IsoWeekday(y, m, d) > 5);
+}
+
 // What the redraw of a date reads: the holidays of three months, the homework-week search,
 // the week file, the period list, the week notes and, when the date lies in another period
 // than the one read last, that period's file.

@@ -115,15 +115,7 @@ void BM_SchoolDayStepsFloor(benchmark::State& state)
         files.Read(y, m, d);
         state.ResumeTiming();
         for (int i = 0; i < StepsPerRun; ++i) {
-            do {
-                if (++d > dates::MonthLength(y, m)) {
-                    d = 1;
-                    if (++m > 12) {
-                        m = 1;
-                        ++y;
-                    }
-                }
-            } while (dates::IsoWeekday(y, m, d) > 5);
+            filework::NextSchoolDay(y, m, d);
             files.Read(y, m, d);
             files.Read(y, m, d);
         }

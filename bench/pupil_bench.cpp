@@ -52,19 +52,6 @@ void Select(int years)
     Application->ProcessMessages();
 }
 
-void NextSchoolDay(int& y, int& m, int& d)
-{
-    do {
-        if (++d > dates::MonthLength(y, m)) {
-            d = 1;
-            if (++m > 12) {
-                m = 1;
-                ++y;
-            }
-        }
-    } while (dates::IsoWeekday(y, m, d) > 5);
-}
-
 void PerStep(benchmark::State& state, int perIteration)
 {
     state.counters["per_op_us"] = benchmark::Counter(double(state.iterations()) * perIteration / 1e6,
@@ -113,7 +100,7 @@ void BM_RedrawFloor(benchmark::State& state)
     for (auto _ : state) {
         int y = LastYear, m = 1, d = 8, loaded = -1;
         for (int i = 0; i < StepsPerRun; ++i) {
-            NextSchoolDay(y, m, d);
+            filework::NextSchoolDay(y, m, d);
             const int chosen = periodOf(pupildata::DayNumber(y, m, d));
             std::string file;
             if (chosen != loaded)
@@ -208,7 +195,7 @@ void BM_AddPeriodFullList(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < 7; ++i)
-            NextSchoolDay(y, m, d);
+            filework::NextSchoolDay(y, m, d);
         Form1->ShownDate = {WORD(y), WORD(m), WORD(d)};
         Form1->RedrawShownDate();
         state.ResumeTiming();

@@ -167,10 +167,19 @@ bool TWholeFile::open(int mode)
         const QString candidate = folder + QStringLiteral("/") + freshName(name, quint32(random()));
         fd_ = ::open(encoded(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
-            temp_ = candidate;
             // Held until the rename, also across the close before it.
             if (::flock(fd_, LOCK_EX) == 0)
                 lockFd_ = ::dup(fd_);
+            // Another writer of this file may have taken it for a stopped write's leftover
+            // before the lock: then it is gone, and a fresh one is made.
+            struct stat made;
+            if (::fstat(fd_, &made) == 0 && made.st_nlink == 0) {
+                ::close(fd_);
+                fd_ = -1;
+                releaseLock();
+                continue;
+            }
+            temp_ = candidate;
             break;
         }
         if (errno != EEXIST)

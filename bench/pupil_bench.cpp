@@ -113,6 +113,38 @@ void BM_RedrawFloor(benchmark::State& state)
 }
 BENCHMARK(BM_RedrawFloor)->ArgName("years")->Arg(1)->Arg(5)->Arg(12)->Unit(benchmark::kMillisecond);
 
+// The floor of one date change and of an Open: one redraw's reads of the date that
+// BM_DateChange shows, a period file among them when the period changes.
+void BM_OneRedrawFloor(benchmark::State& state)
+{
+    const int years = int(state.range(0));
+    const std::string program = QFile::encodeName(ProgramOf(years)).toStdString();
+    const std::string user = program + "Anna/";
+    std::vector<int> starts;
+    {
+        TStringList list;
+        list.LoadFromFile(ProgramOf(years) + QStringLiteral("Anna/fratil.dfd"));
+        for (int i = 0; i < list.Count(); ++i)
+            starts.push_back(list[i].toInt());
+    }
+    int day = 0, loaded = -1;
+    for (auto _ : state) {
+        day = (day + 8) % 28;
+        const int d = day + 1;
+        const int number = pupildata::DayNumber(LastYear, 3, d);
+        int chosen = 0;
+        for (size_t i = 0; i < starts.size(); ++i)
+            if (starts[i] <= number)
+                chosen = int(i);
+        std::string file;
+        if (chosen != loaded)
+            file = chosen == 0 ? program + "Anna.dfd" : user + "S" + std::to_string(chosen) + ".dfd";
+        loaded = chosen;
+        benchmark::DoNotOptimize(pupildata::RedrawReads(program, user, LastYear, 3, dates::WeekNumber(LastYear, 3, d, false), file));
+    }
+}
+BENCHMARK(BM_OneRedrawFloor)->ArgName("years")->Arg(1)->Arg(5)->Arg(12)->Unit(benchmark::kMicrosecond);
+
 // Clicks on the month calendar's days, each a date in another week.
 void BM_DateChange(benchmark::State& state)
 {
@@ -255,6 +287,12 @@ int main(int argc, char** argv)
         {"BM_SchoolDaySteps/years:5", "BM_RedrawFloor/years:5", 3.0},
         {"BM_SchoolDaySteps/years:12", "BM_RedrawFloor/years:12", 3.0},
         {"BM_SchoolDaySteps/years:12", "BM_SchoolDaySteps/years:1", 1.25},
+        {"BM_DateChange/years:1", "BM_OneRedrawFloor/years:1", 3.0},
+        {"BM_DateChange/years:5", "BM_OneRedrawFloor/years:5", 3.0},
+        {"BM_DateChange/years:12", "BM_OneRedrawFloor/years:12", 3.0},
+        {"BM_Open/years:1", "BM_OneRedrawFloor/years:1", 3.0},
+        {"BM_Open/years:5", "BM_OneRedrawFloor/years:5", 3.0},
+        {"BM_Open/years:12", "BM_OneRedrawFloor/years:12", 3.0},
         {"BM_NotesKeystroke/years:12", "BM_NotesKeystrokeFloor/years:12", 1.5},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);

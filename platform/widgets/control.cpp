@@ -214,7 +214,10 @@ void TControl::ApplyLook()
     if (!widget_)
         return;
     ShownLook& shown = shownLook_;
-    if (!shown.valid || shown.back != color_ || shown.fore != font_.Color()) {
+    const bool colours = !shown.valid || shown.back != color_ || shown.fore != font_.Color();
+    if (colours && PaintsItsColours()) {
+        widget_->update();
+    } else if (colours) {
         QPalette pal = widget_->palette();
         const QColor back = ToQColor(color_);
         const QColor fore = ToQColor(font_.Color());

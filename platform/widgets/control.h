@@ -111,6 +111,9 @@ protected:
 
     // Applies colour and font to the widget; overridden where the widget needs more.
     virtual void ApplyLook();
+    // True where the widget paints from the control's colours itself: a colour change is
+    // then only a repaint, without a palette that Qt resolves and passes to every child.
+    virtual bool PaintsItsColours() const { return false; }
     // Called after the text changed (AutoSize controls resize here).
     virtual void TextChanged() {}
     virtual void FontChanged();

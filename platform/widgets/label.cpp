@@ -7,24 +7,86 @@
 #include "platform/widgets/guiutil.h"
 #include "platform/widgets/types.h"
 
+#include <QColor>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLatin1Char>
 #include <QLatin1String>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
 #include <QRect>
 #include <QScrollBar>
 #include <QString>
 #include <QStringList>
+#include <QStyle>
 #include <algorithm>
 
-TLabel::TLabel(TComponent* owner) : TControl(owner, new QLabel)
+// A plain-text label that paints its background and text in the colours of its control,
+// the way a styled label of that palette paints them.
+class LabelWidget : public QLabel {
+public:
+    TLabel* owner = nullptr;
+
+protected:
+    void changeEvent(QEvent* e) override
+    {
+        if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange)
+            lookValid_ = false;
+        QLabel::changeEvent(e);
+    }
+
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (!owner) {
+            QLabel::paintEvent(e);
+            return;
+        }
+        QPainter p(this);
+        const QColor back = ToQColor(owner->Color());
+        if (!owner->Transparent())
+            p.fillRect(rect(), back);
+        const QString shown = text();
+        if (shown.isEmpty())
+            return;
+        const QColor fore = ToQColor(owner->Font().Color());
+        if (!lookValid_ || lookBack_ != back || lookFore_ != fore) {
+            look_ = palette();
+            look_.setColor(QPalette::Window, back);
+            look_.setColor(QPalette::WindowText, fore);
+            look_.setColor(QPalette::Base, back);
+            look_.setColor(QPalette::Text, fore);
+            lookBack_ = back;
+            lookFore_ = fore;
+            lookValid_ = true;
+        }
+        if (!isEnabled())
+            look_.setCurrentColorGroup(QPalette::Disabled);
+        else
+            look_.setCurrentColorGroup(isActiveWindow() ? QPalette::Active : QPalette::Inactive);
+        const Qt::LayoutDirection direction = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        int flags = int(QStyle::visualAlignment(direction, alignment()));
+        if (wordWrap())
+            flags |= Qt::TextWordWrap;
+        flags |= direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft;
+        style()->drawItemText(&p, contentsRect(), flags, look_, isEnabled(), shown, foregroundRole());
+    }
+
+private:
+    QPalette look_;
+    QColor lookBack_, lookFore_;
+    bool lookValid_ = false;
+};
+
+TLabel::TLabel(TComponent* owner) : TControl(owner, new LabelWidget)
 {
+    static_cast<LabelWidget*>(Widget())->owner = this;
     QLabel* l = label();
     l->setTextFormat(Qt::PlainText);
     l->setMargin(0);
     l->setIndent(0);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setAutoFillBackground(true);
     SetBounds(0, 0, 65, 17);
     ApplyLook();
 }
@@ -127,6 +189,10 @@ void TLabel::SetShowAccelChar(bool on)
 void TLabel::ApplyLook()
 {
     TControl::ApplyLook();
+    // An opaque label fills all of itself: nothing beneath it needs painting with it.
     if (QLabel* l = label())
-        l->setAutoFillBackground(!transparent_);
+        if (l->testAttribute(Qt::WA_OpaquePaintEvent) != !transparent_) {
+            l->setAttribute(Qt::WA_OpaquePaintEvent, !transparent_);
+            l->update();
+        }
 }

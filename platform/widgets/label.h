@@ -32,6 +32,7 @@ public:
 protected:
     void TextChanged() override;
     void ApplyLook() override;
+    bool PaintsItsColours() const override { return true; }
 
 private:
     void adjustBounds();

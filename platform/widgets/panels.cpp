@@ -35,7 +35,7 @@ protected:
             return;
         QPainter p(this);
         QRect r = rect();
-        p.fillRect(r, palette().color(QPalette::Window));
+        p.fillRect(r, ToQColor(panel->Color()));
         const int bw = std::max(1, panel->bevelWidth_);
         auto bevel = [&](TBevelCut cut) {
             if (cut == bvNone)
@@ -69,7 +69,7 @@ protected:
         bevel(panel->bevelInner_);
         const QString caption = StripAccelChars(panel->Caption());
         if (!caption.isEmpty()) {
-            p.setPen(palette().color(QPalette::WindowText));
+            p.setPen(ToQColor(panel->Font().Color()));
             p.setFont(font());
             p.drawText(r, int(horizontal(panel->alignment_)) | Qt::AlignVCenter | Qt::TextSingleLine, caption);
         }

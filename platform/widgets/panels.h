@@ -37,6 +37,7 @@ public:
 protected:
     TRect AlignRect() const override;
     void TextChanged() override;
+    bool PaintsItsColours() const override { return true; }
 
 private:
     friend class PanelWidget;

@@ -1,15 +1,19 @@
 #include "platform/core/sysutils.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/controlsupport.h"
 #include "platform/widgets/forms.h"
 #include "platform/widgets/guiutil.h"
 #include "platform/widgets/menus.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -35,6 +39,17 @@ struct FormFixture : ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget()));
     }
 };
+
+// How many pixels of what the widget shows have exactly that colour.
+int PixelsOf(QWidget* w, const QColor& colour)
+{
+    const QImage shown = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            n += shown.pixel(x, y) == colour.rgb();
+    return n;
+}
 
 using Memo = FormFixture;
 using Label = FormFixture;
@@ -145,14 +160,82 @@ TEST_F(Label, ColourAndFontFollowTheParentUntilSetThemselves)
     panel->Font().SetStyle(TFontStyles{fsBold});
     EXPECT_EQ(label->Color(), clWhite);
     EXPECT_TRUE(label->Font().Style().Contains(fsBold));
-    EXPECT_EQ(label->Widget()->palette().color(QPalette::Window), QColor(255, 255, 255));
+    label->SetAutoSize(false);
+    label->SetBounds(0, 0, 60, 30);
+    label->SetCaption("HIH");
+    EXPECT_GT(PixelsOf(label->Widget(), Qt::white), 1000);
 
     label->SetColor(clBlue);
     label->Font().SetColor(clWhite);
     panel->SetColor(clRed);
     EXPECT_EQ(label->Color(), clBlue);
     EXPECT_EQ(label->Font().Color(), clWhite);
-    EXPECT_EQ(label->Widget()->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+    EXPECT_GT(PixelsOf(label->Widget(), Qt::blue), 1000);
+    EXPECT_GT(PixelsOf(label->Widget(), Qt::white), 0);
+    EXPECT_EQ(PixelsOf(label->Widget(), Qt::red), 0);
+}
+
+// A label paints what a styled label given its colours as a palette paints, in every
+// state and arrangement of its text.
+TEST_F(Label, PaintsAsAStyledLabelOfItsColours)
+{
+    struct Case {
+        const char* caption;
+        TAlignment alignment;
+        bool wordWrap, enabled, transparent;
+    };
+    const Case cases[] = {
+        {"Maths", taLeftJustify, false, true, false},
+        {"Maths", taRightJustify, false, true, false},
+        {"Maths", taCenter, false, true, false},
+        {"Maths", taLeftJustify, false, false, false},
+        {"two\nlines", taLeftJustify, false, true, false},
+        {"a long text that wraps over lines", taCenter, true, true, false},
+        {"over the panel", taLeftJustify, false, true, true},
+        {"", taLeftJustify, false, true, false},
+    };
+    TPanel* panel = make<TPanel>();
+    panel->SetBevelOuter(bvNone);
+    panel->SetBounds(0, 0, 120, 60);
+    panel->SetColor(clYellow);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        auto* label = new TLabel(form.get());
+        label->SetParent(panel);
+        label->SetAutoSize(false);
+        label->SetBounds(0, 0, 120, 60);
+        label->SetAlignment(c.alignment);
+        label->SetWordWrap(c.wordWrap);
+        label->SetTransparent(c.transparent);
+        label->SetColor(clBlue);
+        label->Font().SetColor(clWhite);
+        label->SetCaption(c.caption);
+        label->SetEnabled(c.enabled);
+
+        QLabel reference;
+        reference.setTextFormat(Qt::PlainText);
+        reference.setMargin(0);
+        reference.setIndent(0);
+        reference.setAlignment(horizontal(c.alignment) | Qt::AlignTop);
+        reference.setWordWrap(c.wordWrap);
+        reference.setFont(label->Widget()->font());
+        QPalette pal = reference.palette();
+        const QColor back = c.transparent ? QColor(Qt::yellow) : QColor(Qt::blue);
+        pal.setColor(QPalette::Window, back);
+        pal.setColor(QPalette::WindowText, Qt::white);
+        pal.setColor(QPalette::Base, back);
+        pal.setColor(QPalette::Text, Qt::white);
+        reference.setPalette(pal);
+        reference.setAutoFillBackground(true);
+        reference.setText(label->DisplayText());
+        reference.setEnabled(c.enabled);
+        reference.resize(120, 60);
+
+        const QImage shown = panel->Widget()->grab(QRect(0, 0, 120, 60)).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage expected = reference.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, expected);
+        delete label;
+    }
 }
 
 TEST_F(Panel, DefaultsAndAlignedChildrenInsideTheBevels)

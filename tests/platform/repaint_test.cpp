@@ -5,7 +5,9 @@
 #include "platform/widgets/guiutil.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -166,8 +168,20 @@ TEST_F(Repaint, TheValueShownStillEndsFollowingTheParent)
     panel->Font().SetColor(clWhite);
     EXPECT_EQ(follower->Color(), colour);
     EXPECT_EQ(follower->Font().Color(), text);
-    EXPECT_EQ(follower->Widget()->palette().color(QPalette::Window), ToQColor(colour));
-    EXPECT_EQ(follower->Widget()->palette().color(QPalette::WindowText), ToQColor(text));
+    // What it shows: its own colours, none of the panel's.
+    follower->SetAutoSize(false);
+    follower->SetBounds(0, 0, 60, 30);
+    follower->SetCaption("HIH");
+    const QImage shown = follower->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(QColor(shown.pixel(59, 29)), ToQColor(colour));
+    int text_pixels = 0, red = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            text_pixels += QColor(shown.pixel(x, y)) == ToQColor(text);
+            red += QColor(shown.pixel(x, y)) == QColor(Qt::red);
+        }
+    EXPECT_GT(text_pixels, 0);
+    EXPECT_EQ(red, 0);
 }
 
 TEST_F(Repaint, AChangePaintsTheControlOnceAndNothingBelowIt)

@@ -208,8 +208,9 @@ void TForm1::LoadPeriodForDate()
 {
     if (!TimetableOpen)
         return;
-    // Queued user actions may run here, before the period is chosen.
-    Application->ProcessMessages();
+    // Queued user actions may run here, before the period is chosen. The window shows the
+    // new date once it is drawn whole, not this half of it.
+    Application->ProcessMessagesUnpainted();
     const int k = dates::DayNumber(ShownDate.Year, ShownDate.Month, ShownDate.Day);
     StepFailures failures;
     failures.run([&] { LoadWeekNotes(); });

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -347,6 +348,38 @@ void TApplication::Terminate()
 void TApplication::ProcessMessages()
 {
     PumpScope pump;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+namespace {
+
+// Puts a window's paint request back behind the messages of this run, at the run's own
+// depth only: a dialog that a waiting message opens paints as always.
+class PaintDeferral : public QObject {
+public:
+    explicit PaintDeferral(const int& depth) : depth_(depth), at_(depth) { qApp->installEventFilter(this); }
+    ~PaintDeferral() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::UpdateRequest || depth_ != at_ || !watched->isWidgetType())
+            return false;
+        // Posted now, it comes after everything this run sends.
+        QCoreApplication::postEvent(watched, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        return true;
+    }
+
+private:
+    const int& depth_;
+    const int at_;
+};
+
+}  // namespace
+
+void TApplication::ProcessMessagesUnpainted()
+{
+    PumpScope pump;
+    PaintDeferral deferral(pumpDepth_);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -52,6 +52,10 @@ public:
     // The main form's OnClose has begun: no event handler runs from then on.
     bool MainFormClosed() const { return mainClosed_; }
     void ProcessMessages();
+    // Runs the waiting messages once, as ProcessMessages, but leaves the painting to the
+    // next pass of the message loop: a step half done is not shown, and what it changes
+    // later is painted once, with the rest.
+    void ProcessMessagesUnpainted();
 
     // Marks a message pump (a modal loop, ProcessMessages) on the stack while it lives;
     // a deferred close waits until none is left.

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -233,4 +234,49 @@ TEST_F(Repaint, AMemoSetIsSkippedOnlyWhenItWouldLeaveTheMemoAsItIs)
     memo->Lines().SetLines(typed);
     EXPECT_FALSE(edit->document()->isUndoAvailable());
     EXPECT_EQ(memo->Lines().Lines(), typed);
+}
+
+// A message run without painting still runs what waits, paints nothing of the window
+// itself, and leaves the paint to the next pass; a dialog that a waiting message opens
+// paints as always.
+TEST_F(Repaint, AnUnpaintedRunRunsWhatWaitsAndPaintsAfterwards)
+{
+    EventLog log{label->Widget()};
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        qApp, [&] { ran = true; }, Qt::QueuedConnection);
+    label->SetCaption("13");
+    Application->ProcessMessagesUnpainted();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(log.Paints(label->Widget()), 0);
+
+    Application->ProcessMessages();
+    EXPECT_EQ(log.Paints(label->Widget()), 1);
+
+    // A modal dialog opened by a waiting message.
+    auto* dialog = new TForm(nullptr);
+    dialog->SetBounds(50, 50, 200, 100);
+    auto* inside = new TLabel(dialog);
+    inside->SetParent(dialog);
+    inside->SetCaption("Saved");
+    EventLog dialogLog{inside->Widget()};
+    int shown = -1, changed = -1;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            QTimer::singleShot(50, [&] {
+                shown = dialogLog.Paints(inside->Widget());
+                inside->SetCaption("Saved again");
+            });
+            QTimer::singleShot(200, [&] {
+                changed = dialogLog.Paints(inside->Widget()) - shown;
+                dialog->SetModalResult(mrOk);
+            });
+            dialog->ShowModal();
+        },
+        Qt::QueuedConnection);
+    Application->ProcessMessagesUnpainted();
+    EXPECT_GE(shown, 1);
+    EXPECT_GE(changed, 1);
+    delete dialog;
 }

@@ -399,9 +399,17 @@ void TForm1::LoadWeekNotes()
     NotesMemo->SetHint(NotesWeekText + QString::number(ShownWeek));
     // Filling the memo is no change of the notes: nothing is saved for it.
     // A file that cannot be read leaves the memo empty, not with another week's notes.
+    // The memo is set once, with what the file holds: no passing blank state to lay out
+    // and paint.
     FlagScope loading(LoadingTimetable);
-    NotesMemo->Clear();
-    document::LoadLinesIfPresent(UserFolder + NotesFileName, NotesMemo->Lines());
+    TStringList notes;
+    try {
+        document::LoadLinesIfPresent(UserFolder + NotesFileName, notes);
+    } catch (...) {
+        NotesMemo->Clear();
+        throw;
+    }
+    NotesMemo->Lines().SetLines(notes.Lines());
 }
 
 void TForm1::NotesChange(TObject*)

@@ -3,6 +3,7 @@
 #include "platform/core/colors.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/component.h"
+#include "platform/widgets/controlsupport.h"
 #include "platform/widgets/eventhub.h"
 #include "platform/widgets/form.h"
 #include "platform/widgets/formsupport.h"
@@ -216,7 +217,7 @@ void TControl::ApplyLook()
     ShownLook& shown = shownLook_;
     const bool colours = !shown.valid || shown.back != color_ || shown.fore != font_.Color();
     if (colours && PaintsItsColours()) {
-        widget_->update();
+        RepaintIfChanged(widget_);
     } else if (colours) {
         QPalette pal = widget_->palette();
         const QColor back = ToQColor(color_);

@@ -7,6 +7,7 @@
 #include "platform/widgets/types.h"
 
 #include <QObject>
+#include <QRegion>
 #include <QScrollBar>
 #include <QString>
 
@@ -32,6 +33,24 @@ void clickOn(TControl* control, Widget* widget, Signal signal)
 bool clickByMnemonic(TControl* control);
 
 Qt::Alignment horizontal(TAlignment a);
+
+// A widget that paints from its control's state and remembers what it last painted whole.
+class PaintedState {
+public:
+    virtual ~PaintedState() = default;
+    // True unless the widget was last painted whole with what it would show now.
+    virtual bool ShowsOtherThanPainted() const = 0;
+    bool checkWaiting = false;  // for RepaintIfChanged
+};
+
+// True when a paint of that region, with the opaque children that Qt leaves out of it,
+// painted all of the widget.
+bool PaintsWhole(const QWidget* widget, const QRegion& region);
+
+// Asks for the widget's repaint once the handlers of this pass of the message loop have
+// run, and only if by then it shows other than it last painted: a cell set blank and then
+// back to its text paints nothing. The widget must be a PaintedState.
+void RepaintIfChanged(QWidget* widget);
 
 // Runs an event of a control unless it is being freed.
 void fire(TControl* control, const TNotifyEvent& event);

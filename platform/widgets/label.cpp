@@ -25,9 +25,15 @@
 
 // A plain-text label that paints its background and text in the colours of its control,
 // the way a styled label of that palette paints them.
-class LabelWidget : public QLabel {
+class LabelWidget : public QLabel, public PaintedState {
 public:
     TLabel* owner = nullptr;
+
+    // The text repaints itself as it changes; the colours are checked.
+    bool ShowsOtherThanPainted() const override
+    {
+        return !painted_.whole || painted_.back != owner->Color() || painted_.fore != owner->Font().Color();
+    }
 
 protected:
     void changeEvent(QEvent* e) override
@@ -43,6 +49,7 @@ protected:
             QLabel::paintEvent(e);
             return;
         }
+        painted_ = {PaintsWhole(this, e->region()), owner->Color(), owner->Font().Color()};
         QPainter p(this);
         const QColor back = ToQColor(owner->Color());
         if (!owner->Transparent())
@@ -74,6 +81,10 @@ protected:
     }
 
 private:
+    struct {
+        bool whole = false;
+        TColor back = clNone, fore = clNone;
+    } painted_;
     QPalette look_;
     QColor lookBack_, lookFore_;
     bool lookValid_ = false;

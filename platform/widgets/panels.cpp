@@ -24,15 +24,22 @@
 
 // ---- Panel ---------------------------------------------------------------------------------
 
-class PanelWidget : public QWidget {
+class PanelWidget : public QWidget, public PaintedState {
 public:
     TPanel* panel = nullptr;
 
+    bool ShowsOtherThanPainted() const override
+    {
+        return !painted_.whole || painted_.back != panel->Color() || painted_.fore != panel->Font().Color()
+            || painted_.caption != panel->Caption();
+    }
+
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* e) override
     {
         if (!panel)
             return;
+        painted_ = {PaintsWhole(this, e->region()), panel->Color(), panel->Font().Color(), panel->Caption()};
         QPainter p(this);
         QRect r = rect();
         p.fillRect(r, ToQColor(panel->Color()));
@@ -74,6 +81,13 @@ protected:
             p.drawText(r, int(horizontal(panel->alignment_)) | Qt::AlignVCenter | Qt::TextSingleLine, caption);
         }
     }
+
+private:
+    struct {
+        bool whole = false;
+        TColor back = clNone, fore = clNone;
+        QString caption;
+    } painted_;
 };
 
 TPanel::TPanel(TComponent* owner) : TWinControl(owner, new PanelWidget)
@@ -92,7 +106,7 @@ void TPanel::SetText(const QString& caption)
 
 void TPanel::TextChanged()
 {
-    Invalidate();
+    RepaintIfChanged(Widget());
 }
 
 void TPanel::SetBevelOuter(TBevelCut bevel)

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
@@ -279,4 +280,36 @@ TEST_F(Repaint, AnUnpaintedRunRunsWhatWaitsAndPaintsAfterwards)
     EXPECT_GE(shown, 1);
     EXPECT_GE(changed, 1);
     delete dialog;
+}
+
+// A panel or label changed and changed back within one pass paints nothing; a real change
+// paints once; a part painted meanwhile does not count as the whole painted.
+TEST_F(Repaint, AChangeUndoneBeforeThePaintPaintsNothing)
+{
+    EventLog log{panel->Widget(), label->Widget()};
+    panel->SetCaption(QString());
+    panel->SetColor(clRed);
+    panel->SetCaption("Monday");
+    panel->SetColor(panel->Color() == clRed ? clBtnFace : clRed);
+    label->SetColor(clYellow);
+    label->SetParentColor(true);
+    Settle();
+    EXPECT_EQ(log.Paints(panel->Widget()), 0);
+    EXPECT_EQ(log.Paints(label->Widget()), 0);
+
+    panel->SetCaption("Tuesday");
+    Settle();
+    EXPECT_EQ(log.Paints(panel->Widget()), 1);
+
+    log.Clear();
+    panel->SetCaption("Wednesday");
+    panel->Widget()->repaint(QRect(0, 0, 4, 4));
+    Settle();
+    EXPECT_EQ(log.Paints(panel->Widget()), 2);
+    // The screen shows what a whole new paint of the window shows.
+    QWidget* window = form->Widget();
+    const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+    window->update();
+    Settle();
+    EXPECT_EQ(shown, window->screen()->grabWindow(window->winId()).toImage());
 }

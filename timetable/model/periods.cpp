@@ -10,11 +10,21 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <vector>
 
 namespace periods {
 
 QString PeriodFileName(int index)
 {
+    // A table is built at every Open and every save: its names are made once.
+    static const std::vector<QString> names = [] {
+        std::vector<QString> made;
+        for (int i = 0; i <= MaxPeriods; ++i)
+            made.push_back(QLatin1Char('S') + QString::number(i) + QLatin1String(".dfd"));
+        return made;
+    }();
+    if (index >= 0 && index < int(names.size()))
+        return names[size_t(index)];
     return QLatin1Char('S') + QString::number(index) + QLatin1String(".dfd");
 }
 

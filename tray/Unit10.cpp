@@ -171,6 +171,8 @@ void TForm10::FormShow(TObject*)
         TimetableNames[k] = name;
         L->SetCaption(QStringLiteral(" ") + name + QStringLiteral(" "));
     }
+    if (TimetableCount > 0)
+        Memo1->Lines().SetLines(HomeworkLines.Lines());
     LayoutTop += 16;
     CloseLabel->SetTop(LayoutTop);
     SetHeight(LayoutTop + 80);
@@ -283,21 +285,23 @@ void TForm10::ListTimetables(const QString& Pattern)
 
 void TForm10::LoadHomeworkList(const QString& Path)
 {
-    Memo1->Lines().Clear();
+    // Read into a plain list: laying out a hidden memo for each timetable is most of the
+    // cost of a showing.
+    HomeworkLines.Clear();
     if (AnyFileMatches(Path)) {
         try {
-            Memo1->Lines().LoadFromFile(Path);
+            HomeworkLines.LoadFromFile(Path);
         } catch (const Exception&) {
             // An unreadable list shows no reminders; the popup still opens.
-            Memo1->Lines().Clear();
+            HomeworkLines.Clear();
         }
     }
-    const int n = Memo1->Lines().Count() / 3;
+    const int n = HomeworkLines.Count() / 3;
     for (int i = 0; i < std::min(n, 4); ++i) {
         const int s = HomeworkCount;
         TLabel* H = HomeworkLabels[s];
-        H->SetCaption(QStringLiteral(" ") + Memo1->Lines()[3 * i + 1] + QStringLiteral(" "));
-        HomeworkPaths[s] = Memo1->Lines()[3 * i + 2];
+        H->SetCaption(QStringLiteral(" ") + HomeworkLines[3 * i + 1] + QStringLiteral(" "));
+        HomeworkPaths[s] = HomeworkLines[3 * i + 2];
         H->SetVisible(true);
         LayoutTop += 14;
         H->SetTop(LayoutTop);

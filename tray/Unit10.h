@@ -32,6 +32,8 @@ public:
     TImage* Image1;
     TImage* Image2;
     TMemo* Memo1;
+    // The reminder list last read; the hidden memo is given the last one of a showing.
+    TStringList HomeworkLines;
     TTimer* Timer1;
 
     // Built by the constructor, in this order.

@@ -66,6 +66,11 @@ private:
 
 bool PaintsWhole(const QWidget* widget, const QRegion& region)
 {
+    // A paint of a part (a child's place, say) is told by its bounds alone.
+    if (!region.boundingRect().contains(widget->rect()))
+        return false;
+    if (region.rectCount() == 1)
+        return true;
     QRegion missing = QRegion(widget->rect()) - region;
     for (QObject* child : widget->children()) {
         if (missing.isEmpty())

@@ -6,6 +6,7 @@
 #include "platform/widgets/font.h"
 #include "platform/widgets/guiutil.h"
 #include "platform/widgets/types.h"
+#include "platform/widgets/wincontrol.h"
 
 #include <QColor>
 #include <QEvent>
@@ -18,6 +19,7 @@
 #include <QPalette>
 #include <QRect>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QString>
 #include <QStringList>
 #include <QStyle>
@@ -73,6 +75,18 @@ protected:
         else
             look_.setCurrentColorGroup(isActiveWindow() ? QPalette::Active : QPalette::Inactive);
         const Qt::LayoutDirection direction = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        // The common case, one line from the top left in an enabled label, keeps its text
+        // shaped from one paint to the next; the style draws exactly this.
+        if (isEnabled() && direction == Qt::LeftToRight && !wordWrap() && alignment() == (Qt::AlignLeft | Qt::AlignTop)
+            && !shown.contains(QLatin1Char('\n'))) {
+            if (staticText_.text() != shown) {
+                staticText_.setText(shown);
+                staticText_.setTextFormat(Qt::PlainText);
+            }
+            p.setPen(fore);
+            p.drawStaticText(contentsRect().topLeft(), staticText_);
+            return;
+        }
         int flags = int(QStyle::visualAlignment(direction, alignment()));
         if (wordWrap())
             flags |= Qt::TextWordWrap;
@@ -86,6 +100,7 @@ private:
         TColor back = clNone, fore = clNone;
     } painted_;
     QPalette look_;
+    QStaticText staticText_;
     QColor lookBack_, lookFore_;
     bool lookValid_ = false;
 };
@@ -140,9 +155,16 @@ void TLabel::adjustBounds()
         t = QStringLiteral(" ");
     const TFont& font = Font();
     const int wrapWidth = wordWrap_ ? Width() : 0;
-    Measured& m = measured_;
-    if (!m.valid || m.text != t || m.fontName != font.Name() || m.fontSize != font.Size()
-        || m.fontStyle != font.Style().Bits() || m.wordWrap != wordWrap_ || m.wrapWidth != wrapWidth) {
+    auto fits = [&](const Measured& m) {
+        return m.valid && m.text == t && m.fontName == font.Name() && m.fontSize == font.Size()
+            && m.fontStyle == font.Style().Bits() && m.wordWrap == wordWrap_ && m.wrapWidth == wrapWidth;
+    };
+    int& last = lastMeasured_;
+    if (!fits(measured_[last]) && fits(measured_[1 - last]))
+        last = 1 - last;
+    if (!fits(measured_[last])) {
+        // The older of the two takes the new text.
+        last = 1 - last;
         const QFontMetrics fm(ToQFont(font));
         int w = 0;
         int h = 0;
@@ -155,8 +177,9 @@ void TLabel::adjustBounds()
                 w = std::max(w, fm.horizontalAdvance(line));
             h = int(lines.size()) * fm.height();
         }
-        m = {true, t, font.Name(), font.Size(), font.Style().Bits(), wordWrap_, wrapWidth, w, h};
+        measured_[last] = {true, t, font.Name(), font.Size(), font.Style().Bits(), wordWrap_, wrapWidth, w, h};
     }
+    const Measured& m = measured_[last];
     const int w = m.width;
     const int h = m.height;
     int left = Left();
@@ -173,8 +196,11 @@ void TLabel::SetAutoSize(bool on)
 
 void TLabel::SetTransparent(bool on)
 {
+    const bool changed = transparent_ != on;
     transparent_ = on;
     ApplyLook();
+    if (changed)
+        Invalidate();
 }
 
 void TLabel::SetAlignment(TAlignment alignment)
@@ -200,10 +226,14 @@ void TLabel::SetShowAccelChar(bool on)
 void TLabel::ApplyLook()
 {
     TControl::ApplyLook();
-    // An opaque label fills all of itself: nothing beneath it needs painting with it.
-    if (QLabel* l = label())
-        if (l->testAttribute(Qt::WA_OpaquePaintEvent) != !transparent_) {
-            l->setAttribute(Qt::WA_OpaquePaintEvent, !transparent_);
-            l->update();
-        }
+    // A label fills all of itself. Told so, Qt paints nothing beneath it, but it then
+    // leaves the label out of its parent's paint, and a parent with many such holes paints
+    // slowly. So only a label of a colour other than its parent's says so; one of the
+    // parent's colour lets the parent paint in one piece.
+    if (QLabel* l = label()) {
+        const bool opaque = !transparent_ && (!Parent() || Parent()->Color() != Color());
+        // What it shows stays the same either way: no repaint for this.
+        if (l->testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
+            l->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    }
 }

@@ -37,8 +37,9 @@ protected:
 private:
     void adjustBounds();
     QLabel* label() const;
-    // The size the caption needs, kept with what it was measured for: shaping a text is
-    // the costly part of a label, and a redraw sets most labels to what they show.
+    // The sizes the last two captions need, kept with what they were measured for:
+    // shaping a text is the costly part of a label, a redraw sets most labels to what
+    // they show, and some labels go back and forth between two texts.
     struct Measured {
         bool valid = false;
         QString text, fontName;
@@ -47,7 +48,8 @@ private:
         bool wordWrap = false;
         int wrapWidth = 0;
         int width = 0, height = 0;
-    } measured_;
+    } measured_[2];
+    int lastMeasured_ = 0;
     bool autoSize_ = true;
     bool transparent_ = false;
     TAlignment alignment_ = taLeftJustify;

@@ -183,6 +183,8 @@ TEST_F(Label, PaintsAsAStyledLabelOfItsColours)
         const char* caption;
         TAlignment alignment;
         bool wordWrap, enabled, transparent;
+        int size = 0;  // 0: the default font
+        bool bold = false;
     };
     const Case cases[] = {
         {"Maths", taLeftJustify, false, true, false},
@@ -193,6 +195,10 @@ TEST_F(Label, PaintsAsAStyledLabelOfItsColours)
         {"a long text that wraps over lines", taCenter, true, true, false},
         {"over the panel", taLeftJustify, false, true, true},
         {"", taLeftJustify, false, true, false},
+        {" Anna ", taLeftJustify, false, true, false, 8},
+        {"24", taLeftJustify, false, true, false, 16, true},
+        {"\xc3\x86r\xc3\xb8 \xe2\x80\x93 M\xc3\xbcller fi", taLeftJustify, false, true, false, 10},
+        {"a text far wider than the label it is in", taLeftJustify, false, true, false, 12, true},
     };
     TPanel* panel = make<TPanel>();
     panel->SetBevelOuter(bvNone);
@@ -209,7 +215,11 @@ TEST_F(Label, PaintsAsAStyledLabelOfItsColours)
         label->SetTransparent(c.transparent);
         label->SetColor(clBlue);
         label->Font().SetColor(clWhite);
-        label->SetCaption(c.caption);
+        if (c.size)
+            label->Font().SetSize(c.size);
+        if (c.bold)
+            label->Font().SetStyle(TFontStyles{fsBold});
+        label->SetCaption(QString::fromUtf8(c.caption));
         label->SetEnabled(c.enabled);
 
         QLabel reference;

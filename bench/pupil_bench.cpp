@@ -2,9 +2,9 @@
 // steps (Alt+D), a calendar click, Open, a keystroke in the week notes and an edit that
 // adds a period to a full list, each with the window shown, a lesson cell selected and
 // the painting done. Beside them their physical floors, done with plain POSIX calls.
-// For a slow disk run it with delayed syncs, e.g.
-//   strace -f -e trace=none -e inject=fsync,syncfs:delay_enter=15000 build/bench/bench/pupil_bench \
-//     --benchmark_filter='Keystroke|AddPeriod'
+// For a slow disk run it with delayed syncs (strace delays only the calls it traces), e.g.
+//   strace --seccomp-bpf -f -o /dev/null -e trace=fsync,syncfs -e inject=fsync,syncfs:delay_enter=15000
+//     build/bench/bench/pupil_bench --benchmark_filter='Keystroke|AddPeriod'
 #include "bench/filework.h"
 #include "bench/pupildata.h"
 #include "platform/core/dateutils.h"
@@ -171,6 +171,23 @@ void BM_Open(benchmark::State& state)
 }
 BENCHMARK(BM_Open)->ArgName("years")->Arg(1)->Arg(5)->Arg(12)->Unit(benchmark::kMicrosecond);
 
+// Open of another timetable and back: every lesson cell shows another text.
+void BM_OpenAnother(benchmark::State& state)
+{
+    Select(int(state.range(0)));
+    const QString anna = Form1->ProgramFolder + QStringLiteral("Anna.dfd");
+    const QString other = Form1->ProgramFolder + QStringLiteral("Pupil1.dfd");
+    bool atOther = false;
+    for (auto _ : state) {
+        atOther = !atOther;
+        Form1->OpenTimetable(atOther ? other : anna);
+        Application->ProcessMessages();
+    }
+    Form1->OpenTimetable(anna);
+    g_open = -1;  // the next Select opens and selects again
+}
+BENCHMARK(BM_OpenAnother)->ArgName("years")->Arg(12)->Unit(benchmark::kMicrosecond);
+
 void Key(QWidget* w, int key, const QString& text)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -293,6 +310,7 @@ int main(int argc, char** argv)
         {"BM_Open/years:1", "BM_OneRedrawFloor/years:1", 3.0},
         {"BM_Open/years:5", "BM_OneRedrawFloor/years:5", 3.0},
         {"BM_Open/years:12", "BM_OneRedrawFloor/years:12", 3.0},
+        {"BM_OpenAnother/years:12", "BM_OneRedrawFloor/years:12", 3.0},
         {"BM_NotesKeystroke/years:12", "BM_NotesKeystrokeFloor/years:12", 1.5},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -164,12 +164,10 @@ void TForm10::FormShow(TObject*)
     LayoutTop = 6;
     for (int k = 0; k < TimetableCount; ++k) {
         TLabel* L = TimetableLabels[k];
-        const QString name = L->Caption();
+        const QString name = TimetableNames[k];
         LayoutTop += 14;
         L->SetTop(LayoutTop);
         LoadHomeworkList(PathJoin(ProgramDir + name, QStringLiteral("lek.flk")));
-        TimetableNames[k] = name;
-        L->SetCaption(QStringLiteral(" ") + name + QStringLiteral(" "));
     }
     if (TimetableCount > 0)
         Memo1->Lines().SetLines(HomeworkLines.Lines());
@@ -275,8 +273,10 @@ void TForm10::ListTimetables(const QString& Pattern)
         const QString name = found.Name.left(found.Name.size() - 4);
         if (!IsUserName(name))
             continue;
+        // The caption as the popup shows it; the name itself is kept beside it.
         TLabel* L = TimetableLabels[listed];
-        L->SetCaption(name);
+        TimetableNames[listed] = name;
+        L->SetCaption(QStringLiteral(" ") + name + QStringLiteral(" "));
         L->SetVisible(true);
         ++listed;
     }

@@ -60,20 +60,6 @@ protected:
         if (shown.isEmpty())
             return;
         const QColor fore = ToQColor(owner->Font().Color());
-        if (!lookValid_ || lookBack_ != back || lookFore_ != fore) {
-            look_ = palette();
-            look_.setColor(QPalette::Window, back);
-            look_.setColor(QPalette::WindowText, fore);
-            look_.setColor(QPalette::Base, back);
-            look_.setColor(QPalette::Text, fore);
-            lookBack_ = back;
-            lookFore_ = fore;
-            lookValid_ = true;
-        }
-        if (!isEnabled())
-            look_.setCurrentColorGroup(QPalette::Disabled);
-        else
-            look_.setCurrentColorGroup(isActiveWindow() ? QPalette::Active : QPalette::Inactive);
         const Qt::LayoutDirection direction = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
         // The common case, one line from the top left in an enabled label, keeps its text
         // shaped from one paint to the next; the style draws exactly this.
@@ -91,7 +77,25 @@ protected:
         if (wordWrap())
             flags |= Qt::TextWordWrap;
         flags |= direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft;
-        style()->drawItemText(&p, contentsRect(), flags, look_, isEnabled(), shown, foregroundRole());
+        // Enabled text is the pen's colour on the text's place; the palette is made only
+        // for the style's look of disabled text.
+        if (isEnabled()) {
+            p.setPen(fore);
+            p.drawText(contentsRect(), flags, shown);
+            return;
+        }
+        if (!lookValid_ || lookBack_ != back || lookFore_ != fore) {
+            look_ = palette();
+            look_.setColor(QPalette::Window, back);
+            look_.setColor(QPalette::WindowText, fore);
+            look_.setColor(QPalette::Base, back);
+            look_.setColor(QPalette::Text, fore);
+            lookBack_ = back;
+            lookFore_ = fore;
+            lookValid_ = true;
+        }
+        look_.setCurrentColorGroup(QPalette::Disabled);
+        style()->drawItemText(&p, contentsRect(), flags, look_, false, shown, foregroundRole());
     }
 
 private:

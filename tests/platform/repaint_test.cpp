@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -307,6 +308,37 @@ TEST_F(Repaint, AChangeUndoneBeforeThePaintPaintsNothing)
     Settle();
     EXPECT_EQ(log.Paints(panel->Widget()), 2);
     // The screen shows what a whole new paint of the window shows.
+    QWidget* window = form->Widget();
+    const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+    window->update();
+    Settle();
+    EXPECT_EQ(shown, window->screen()->grabWindow(window->winId()).toImage());
+}
+
+// Many children of one panel changed at once: each changed one is painted, and no other.
+TEST_F(Repaint, ManyChangedChildrenAreEachPaintedOnce)
+{
+    auto* column = new TPanel(form.get());
+    column->SetParent(form.get());
+    column->SetBounds(220, 10, 120, 260);
+    std::vector<TPanel*> cells;
+    for (int r = 0; r < 8; ++r) {
+        auto* cell = new TPanel(form.get());
+        cell->SetParent(column);
+        cell->SetBounds(1, 1 + 32 * r, 118, 31);
+        cell->SetCaption(QStringLiteral("Maths %1").arg(r));
+        cells.push_back(cell);
+    }
+    Settle();
+    EventLog log{column->Widget(), cells[0]->Widget(), cells[5]->Widget(), cells[7]->Widget()};
+    for (int r = 0; r < 6; ++r)
+        cells[size_t(r)]->SetCaption(QStringLiteral("Art %1").arg(r));
+    cells[2]->Font().SetColor(clGreen);
+    Settle();
+    // Each changed cell is painted; the unchanged cell below them is left alone.
+    EXPECT_EQ(log.Paints(cells[0]->Widget()), 1);
+    EXPECT_EQ(log.Paints(cells[5]->Widget()), 1);
+    EXPECT_EQ(log.Paints(cells[7]->Widget()), 0);
     QWidget* window = form->Widget();
     const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
     window->update();

@@ -72,6 +72,15 @@ private:
     std::map<std::pair<QObject*, QEvent::Type>, int> counts_;
 };
 
+// True when the window's backing store holds what painting all of it anew gives; an update
+// of the window would not do, as Qt leaves opaque children out of it.
+bool ScreenIsFresh(QWidget* window)
+{
+    const QImage shown = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return shown == fresh;
+}
+
 struct Repaint : ::testing::Test {
     std::unique_ptr<TForm> form{new TForm(nullptr)};
     TPanel* panel = nullptr;
@@ -308,11 +317,7 @@ TEST_F(Repaint, AChangeUndoneBeforeThePaintPaintsNothing)
     Settle();
     EXPECT_EQ(log.Paints(panel->Widget()), 2);
     // The screen shows what a whole new paint of the window shows.
-    QWidget* window = form->Widget();
-    const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
-    window->update();
-    Settle();
-    EXPECT_EQ(shown, window->screen()->grabWindow(window->winId()).toImage());
+    EXPECT_TRUE(ScreenIsFresh(form->Widget()));
 }
 
 // Many children of one panel changed at once: each changed one is painted, and no other.
@@ -339,9 +344,5 @@ TEST_F(Repaint, ManyChangedChildrenAreEachPaintedOnce)
     EXPECT_EQ(log.Paints(cells[0]->Widget()), 1);
     EXPECT_EQ(log.Paints(cells[5]->Widget()), 1);
     EXPECT_EQ(log.Paints(cells[7]->Widget()), 0);
-    QWidget* window = form->Widget();
-    const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
-    window->update();
-    Settle();
-    EXPECT_EQ(shown, window->screen()->grabWindow(window->winId()).toImage());
+    EXPECT_TRUE(ScreenIsFresh(form->Widget()));
 }

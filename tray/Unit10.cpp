@@ -264,15 +264,17 @@ void TForm10::ListTimetables(const QString& Pattern)
     for (TLabel* L : HomeworkLabels)
         L->SetVisible(false);
     int listed = 0;
-    // Ordinary files only, in the order the folder lists them; no sorting.
-    // The whole listing: a name the timetable program refuses takes no place.
-    for (const TSearchRec& found : FindFiles(Pattern, 0)) {
-        if (listed >= MaxTimetables)
+    // Ordinary files only, in the order the folder lists them; no sorting. A file whose
+    // name the timetable program would not open is no timetable and takes no place; the
+    // listing ends at the last place.
+    auto timetableName = [](const QString& file) { return file.left(file.size() - 4); };
+    const int places = std::min(std::max(0, MaxTimetables), int(std::size(TimetableLabels)));
+    const std::vector<TSearchRec> files = FindFiles(Pattern, 0, size_t(places),
+                                                    [&](const QString& file) { return IsUserName(timetableName(file)); });
+    for (const TSearchRec& found : files) {
+        if (listed >= places)
             break;
-        // A file whose name the timetable program would not open is no timetable.
-        const QString name = found.Name.left(found.Name.size() - 4);
-        if (!IsUserName(name))
-            continue;
+        const QString name = timetableName(found.Name);
         // The caption as the popup shows it; the name itself is kept beside it.
         TLabel* L = TimetableLabels[listed];
         TimetableNames[listed] = name;

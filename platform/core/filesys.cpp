@@ -253,7 +253,8 @@ QByteArray FolderNamesStamp(const QString& folder)
     return QByteArray(reinterpret_cast<const char*>(fields), sizeof fields);
 }
 
-std::vector<TSearchRec> FindFiles(const QString& folder, const QString& pattern, int attr, size_t most)
+std::vector<TSearchRec> FindFiles(const QString& folder, const QString& pattern, int attr, size_t most,
+                                  const KeepName& keep)
 {
     std::vector<TSearchRec> found;
     const QString dirPath = folder.isEmpty() ? QStringLiteral(".") : folder;
@@ -261,7 +262,8 @@ std::vector<TSearchRec> FindFiles(const QString& folder, const QString& pattern,
     if (most == 0)
         return found;
     if (!pattern.isEmpty() && !pattern.contains(QLatin1Char('*')) && !pattern.contains(QLatin1Char('?'))) {
-        if (pattern == QLatin1String(".") || pattern == QLatin1String("..") || pattern.contains(QLatin1Char('/')))
+        if (pattern == QLatin1String(".") || pattern == QLatin1String("..") || pattern.contains(QLatin1Char('/'))
+            || (keep && !keep(pattern)))
             return found;
         struct stat st;
         if (!statPath(PathJoin(dirPath, pattern), st) || (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)))
@@ -298,7 +300,8 @@ std::vector<TSearchRec> FindFiles(const QString& folder, const QString& pattern,
             || std::memcmp(entry->d_name + length - size_t(tail.size()), tail.constData(), size_t(tail.size())) != 0)
             continue;
         const QString name = QFile::decodeName(entry->d_name);
-        if (name == QLatin1String(".") || name == QLatin1String("..") || !MatchesMask(name, pattern))
+        if (name == QLatin1String(".") || name == QLatin1String("..") || !MatchesMask(name, pattern)
+            || (keep && !keep(name)))
             continue;
         struct stat st;
         if (!statPath(PathJoin(dirPath, name), st))
@@ -316,13 +319,13 @@ std::vector<TSearchRec> FindFiles(const QString& folder, const QString& pattern,
     return found;
 }
 
-std::vector<TSearchRec> FindFiles(const QString& pathPattern, int attr, size_t most)
+std::vector<TSearchRec> FindFiles(const QString& pathPattern, int attr, size_t most, const KeepName& keep)
 {
     const int slash = pathPattern.lastIndexOf(QLatin1Char('/'));
     if (slash < 0)
-        return FindFiles(QString(), pathPattern, attr, most);
+        return FindFiles(QString(), pathPattern, attr, most, keep);
     return FindFiles(slash == 0 ? QStringLiteral("/") : pathPattern.left(slash), pathPattern.mid(slash + 1),
-                     attr, most);
+                     attr, most, keep);
 }
 
 QString GetCurrentDir()

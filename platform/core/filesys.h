@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -71,9 +72,14 @@ struct TSearchRec {
 // everything; case-sensitive), in the order the file system lists them. Ordinary files
 // (read-only ones too) are always found; hidden entries and folders only when attr asks
 // for them. "." and ".." are never listed. At most `most` entries: the first ones listed.
-std::vector<TSearchRec> FindFiles(const QString& folder, const QString& pattern, int attr, size_t most = SIZE_MAX);
+// A `keep` test, when given, leaves out a matching name it refuses before anything else
+// is asked of it; a name left out does not count towards `most`.
+using KeepName = std::function<bool(const QString& name)>;
+std::vector<TSearchRec> FindFiles(const QString& folder, const QString& pattern, int attr, size_t most = SIZE_MAX,
+                                  const KeepName& keep = {});
 // The same for a path whose last part is the pattern ("/home/x/*.dfd").
-std::vector<TSearchRec> FindFiles(const QString& pathPattern, int attr, size_t most = SIZE_MAX);
+std::vector<TSearchRec> FindFiles(const QString& pathPattern, int attr, size_t most = SIZE_MAX,
+                                  const KeepName& keep = {});
 bool MatchesMask(const QString& name, const QString& pattern);
 // A stamp of the folder's list of names: two equal stamps mean that no entry was made,
 // removed or renamed in between. Empty when the folder is missing or changed so lately

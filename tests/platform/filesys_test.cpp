@@ -120,6 +120,11 @@ TEST(FindFiles, FiltersByPatternAndAttributesInDirectoryOrder)
     EXPECT_EQ(names(FindFiles(d + "/*.*", faAnyFile)), listed);
     EXPECT_EQ(names(FindFiles(d + "/*.*", faAnyFile, 3)), listed.mid(0, 3));
     EXPECT_TRUE(FindFiles(d + "/*.*", faAnyFile, 0).empty());
+    // A refused name takes no place among the first ones.
+    const auto notFirst = [&](const QString& name) { return name != listed[0]; };
+    EXPECT_EQ(names(FindFiles(d + "/*.*", faAnyFile, 3, notFirst)), listed.mid(1, 3));
+    EXPECT_TRUE(FindFiles(d, listed[0], faAnyFile, SIZE_MAX, notFirst).empty());
+    EXPECT_EQ(names(FindFiles(d, listed[1], faAnyFile, SIZE_MAX, notFirst)), listed.mid(1, 1));
 
     const struct {
         const char* name;

@@ -77,70 +77,80 @@ void BM_SchoolDaySteps(benchmark::State& state)
 }
 BENCHMARK(BM_SchoolDaySteps)->ArgName("years")->Arg(1)->Arg(5)->Arg(12)->Unit(benchmark::kMillisecond);
 
-// The floor of a step and of a date change: one redraw's reads of each day stepped to.
-void BM_RedrawFloor(benchmark::State& state)
-{
-    const int years = int(state.range(0));
-    const std::string program = QFile::encodeName(ProgramOf(years)).toStdString();
-    const std::string user = program + "Anna/";
-    std::vector<std::pair<int, int>> periods;  // start, index
+// One redraw's reads for the dates a benchmark shows. Which files those are (the week, the
+// period) is worked out before the timing, so the timed part is the reading alone.
+class RedrawFloor {
+public:
+    struct Day {
+        int year, month, week, period;
+    };
+
+    explicit RedrawFloor(int years)
+        : program_(QFile::encodeName(ProgramOf(years)).toStdString()), user_(program_ + "Anna/")
     {
         TStringList list;
         list.LoadFromFile(ProgramOf(years) + QStringLiteral("Anna/fratil.dfd"));
         for (int i = 0; i < list.Count(); ++i)
-            periods.push_back({list[i].toInt(), i});
+            starts_.push_back(list[i].toInt());
     }
-    auto periodOf = [&](int day) {
+
+    Day At(int y, int m, int d) const
+    {
+        const int number = pupildata::DayNumber(y, m, d);
         int chosen = 0;
-        for (const auto& p : periods)
-            if (p.first <= day)
-                chosen = p.second;
-        return chosen;
-    };
+        for (size_t i = 0; i < starts_.size(); ++i)
+            if (starts_[i] <= number)
+                chosen = int(i);
+        return {y, m, dates::WeekNumber(y, m, d, false), chosen};
+    }
+
+    // The reads of that day, its period file among them when it is not the one loaded.
+    long Read(const Day& day, int& loaded) const
+    {
+        std::string file;
+        if (day.period != loaded)
+            file = day.period == 0 ? program_ + "Anna.dfd" : user_ + "S" + std::to_string(day.period) + ".dfd";
+        loaded = day.period;
+        return pupildata::RedrawReads(program_, user_, day.year, day.month, day.week, file);
+    }
+
+private:
+    std::string program_, user_;
+    std::vector<int> starts_;
+};
+
+// The floor of a step: one redraw's reads of each day stepped to.
+void BM_RedrawFloor(benchmark::State& state)
+{
+    const RedrawFloor floor(int(state.range(0)));
+    std::vector<RedrawFloor::Day> days;
+    for (int i = 0, y = LastYear, m = 1, d = 8; i < StepsPerRun; ++i) {
+        filework::NextSchoolDay(y, m, d);
+        days.push_back(floor.At(y, m, d));
+    }
     for (auto _ : state) {
-        int y = LastYear, m = 1, d = 8, loaded = -1;
-        for (int i = 0; i < StepsPerRun; ++i) {
-            filework::NextSchoolDay(y, m, d);
-            const int chosen = periodOf(pupildata::DayNumber(y, m, d));
-            std::string file;
-            if (chosen != loaded)
-                file = chosen == 0 ? program + "Anna.dfd" : user + "S" + std::to_string(chosen) + ".dfd";
-            loaded = chosen;
-            benchmark::DoNotOptimize(pupildata::RedrawReads(program, user, y, m, dates::WeekNumber(y, m, d, false), file));
-        }
+        int loaded = -1;
+        for (const RedrawFloor::Day& day : days)
+            benchmark::DoNotOptimize(floor.Read(day, loaded));
     }
     PerStep(state, StepsPerRun);
 }
 BENCHMARK(BM_RedrawFloor)->ArgName("years")->Arg(1)->Arg(5)->Arg(12)->Unit(benchmark::kMillisecond);
 
-// The floor of one date change and of an Open: one redraw's reads of the date that
+// The floor of one date change and of an Open: one redraw's reads of a date that
 // BM_DateChange shows, a period file among them when the period changes.
 void BM_OneRedrawFloor(benchmark::State& state)
 {
-    const int years = int(state.range(0));
-    const std::string program = QFile::encodeName(ProgramOf(years)).toStdString();
-    const std::string user = program + "Anna/";
-    std::vector<int> starts;
-    {
-        TStringList list;
-        list.LoadFromFile(ProgramOf(years) + QStringLiteral("Anna/fratil.dfd"));
-        for (int i = 0; i < list.Count(); ++i)
-            starts.push_back(list[i].toInt());
-    }
-    int day = 0, loaded = -1;
+    const RedrawFloor floor(int(state.range(0)));
+    // BM_DateChange's days of March: every eighth of 28, seven before they come round.
+    std::vector<RedrawFloor::Day> days;
+    for (int i = 1, day = 8; i <= 7; ++i, day = (day + 8) % 28)
+        days.push_back(floor.At(LastYear, 3, day + 1));
+    size_t next = 0;
+    int loaded = -1;
     for (auto _ : state) {
-        day = (day + 8) % 28;
-        const int d = day + 1;
-        const int number = pupildata::DayNumber(LastYear, 3, d);
-        int chosen = 0;
-        for (size_t i = 0; i < starts.size(); ++i)
-            if (starts[i] <= number)
-                chosen = int(i);
-        std::string file;
-        if (chosen != loaded)
-            file = chosen == 0 ? program + "Anna.dfd" : user + "S" + std::to_string(chosen) + ".dfd";
-        loaded = chosen;
-        benchmark::DoNotOptimize(pupildata::RedrawReads(program, user, LastYear, 3, dates::WeekNumber(LastYear, 3, d, false), file));
+        benchmark::DoNotOptimize(floor.Read(days[next], loaded));
+        next = (next + 1) % days.size();
     }
 }
 BENCHMARK(BM_OneRedrawFloor)->ArgName("years")->Arg(1)->Arg(5)->Arg(12)->Unit(benchmark::kMicrosecond);

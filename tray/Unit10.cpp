@@ -272,8 +272,6 @@ void TForm10::ListTimetables(const QString& Pattern)
     const std::vector<TSearchRec> files = FindFiles(Pattern, 0, size_t(places),
                                                     [&](const QString& file) { return IsUserName(timetableName(file)); });
     for (const TSearchRec& found : files) {
-        if (listed >= places)
-            break;
         const QString name = timetableName(found.Name);
         // The caption as the popup shows it; the name itself is kept beside it.
         TLabel* L = TimetableLabels[listed];

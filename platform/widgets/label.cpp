@@ -9,7 +9,6 @@
 #include "platform/widgets/wincontrol.h"
 
 #include <QColor>
-#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLatin1Char>
@@ -38,13 +37,6 @@ public:
     }
 
 protected:
-    void changeEvent(QEvent* e) override
-    {
-        if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange)
-            lookValid_ = false;
-        QLabel::changeEvent(e);
-    }
-
     void paintEvent(QPaintEvent* e) override
     {
         if (!owner) {
@@ -77,25 +69,20 @@ protected:
         if (wordWrap())
             flags |= Qt::TextWordWrap;
         flags |= direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft;
-        // Enabled text is the pen's colour on the text's place; the palette is made only
-        // for the style's look of disabled text.
+        // Enabled text is the pen's colour on the text's place; only disabled text takes
+        // the style's look, from a palette of the label's colours.
         if (isEnabled()) {
             p.setPen(fore);
             p.drawText(contentsRect(), flags, shown);
             return;
         }
-        if (!lookValid_ || lookBack_ != back || lookFore_ != fore) {
-            look_ = palette();
-            look_.setColor(QPalette::Window, back);
-            look_.setColor(QPalette::WindowText, fore);
-            look_.setColor(QPalette::Base, back);
-            look_.setColor(QPalette::Text, fore);
-            lookBack_ = back;
-            lookFore_ = fore;
-            lookValid_ = true;
-        }
-        look_.setCurrentColorGroup(QPalette::Disabled);
-        style()->drawItemText(&p, contentsRect(), flags, look_, false, shown, foregroundRole());
+        QPalette look = palette();
+        look.setColor(QPalette::Window, back);
+        look.setColor(QPalette::WindowText, fore);
+        look.setColor(QPalette::Base, back);
+        look.setColor(QPalette::Text, fore);
+        look.setCurrentColorGroup(QPalette::Disabled);
+        style()->drawItemText(&p, contentsRect(), flags, look, false, shown, foregroundRole());
     }
 
 private:
@@ -103,10 +90,7 @@ private:
         bool whole = false;
         TColor back = clNone, fore = clNone;
     } painted_;
-    QPalette look_;
     QStaticText staticText_;
-    QColor lookBack_, lookFore_;
-    bool lookValid_ = false;
 };
 
 TLabel::TLabel(TComponent* owner) : TControl(owner, new LabelWidget)

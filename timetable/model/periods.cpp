@@ -16,16 +16,15 @@ namespace periods {
 
 QString PeriodFileName(int index)
 {
+    auto make = [](int i) { return QLatin1Char('S') + QString::number(i) + QLatin1String(".dfd"); };
     // A table is built at every Open and every save: its names are made once.
-    static const std::vector<QString> names = [] {
+    static const std::vector<QString> names = [make] {
         std::vector<QString> made;
         for (int i = 0; i <= MaxPeriods; ++i)
-            made.push_back(QLatin1Char('S') + QString::number(i) + QLatin1String(".dfd"));
+            made.push_back(make(i));
         return made;
     }();
-    if (index >= 0 && index < int(names.size()))
-        return names[size_t(index)];
-    return QLatin1Char('S') + QString::number(index) + QLatin1String(".dfd");
+    return index >= 0 && index < int(names.size()) ? names[size_t(index)] : make(index);
 }
 
 QString PeriodListFileName()

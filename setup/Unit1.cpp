@@ -43,6 +43,8 @@ const char* const ReadmeFile = "/readme.txt";
 const char* const MissingSourceText = "Can't locate source files, program terminates now!";
 // The version write had no message of its own; it is reported like the other writes.
 const char* const VersionFailureText = "Error 20E";
+// After the codes of the writes the settings refused: what that meant for the installation.
+const char* const NotRecordedText = "Can't record the installation in the settings, installation failed and was undone!";
 
 struct CopyStep {
     const char* file;
@@ -86,6 +88,20 @@ const char* const DisclaimerLines[] = {
 void SetInstalledMode(const QString& path, bool program)
 {
     FileSetMode(path, program ? 0755 : 0644);
+}
+
+// Copies a file of the installation over what is there. A read-only file of an older
+// installation does not stop it: its read-only flag is cleared, as after every copy, and
+// the copy is made again over it. The flag stays cleared when that copy fails too, so a
+// later run finds the file writable.
+bool InstallFile(const QString& source, const QString& target)
+{
+    if (CopyFile(source, target, false))
+        return true;
+    const int attr = FileGetAttr(target);
+    if (attr < 0 || (attr & faDirectory) || !(attr & faReadOnly))
+        return false;
+    return FileSetAttr(target, attr & ~faReadOnly) == 0 && CopyFile(source, target, false);
 }
 
 ShortcutTarget TargetKind(const CopyStep& step)
@@ -432,7 +448,7 @@ void TForm1::CopyFilesAndRegister()
             return;
         }
         // An installation without all its files is neither registered nor reported done.
-        if (!CopyFile(source, target, false)) {
+        if (!InstallFile(source, target)) {
             ShowMessage("Can't copy " + source + " to " + ProgramDir + ", installation failed!");
             FailInstall();
             return;
@@ -486,8 +502,10 @@ void TForm1::CopyFilesAndRegister()
             recorded = false;
         }
     }
-    if (!recorded)
+    if (!recorded) {
+        ShowMessage(NotRecordedText);
         FailInstall();
+    }
 }
 
 void TForm1::StartTrayProgram()
@@ -517,7 +535,7 @@ void TForm1::Button4Click(TObject*)
                 return;
             }
             // The old version stays recorded, so the update can be run again.
-            if (!CopyFile(source, target, false)) {
+            if (!InstallFile(source, target)) {
                 ShowMessage("Can't replace " + target + ", update failed!");
                 SetupFailed = true;
                 return;

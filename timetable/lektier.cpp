@@ -159,9 +159,11 @@ void TForm5::ListBox1DblClick(TObject*)
 void TForm5::OpenShortcut(const QString& path)
 {
     // Always a document, opened with its program: a shortcut that no longer exists is no
-    // address ("mailto:x.txt"), and one with the execute bit is not started. The result
-    // is not examined.
-    ShellOpenDocument(Application, ExtractFileName(path), ExtractFilePath(path), SW_SHOW);
+    // address ("mailto:x.txt"), and one with the execute bit is not started. When the
+    // desktop has no program for it, the pupil is told.
+    ShellOpenDocument(Application, ExtractFileName(path), ExtractFilePath(path), SW_SHOW, [path] {
+        ShowMessage(QStringLiteral("The document ") + path + QStringLiteral(" could not be opened."));
+    });
 }
 
 void TForm5::Button3Click(TObject*)

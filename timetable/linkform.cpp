@@ -1,6 +1,7 @@
 #include "timetable/linkform.h"
 
 #include "platform/core/shell.h"
+#include "platform/widgets/msgbox.h"
 #include "timetable/dialogparts.h"
 #include "timetable/hovedform.h"
 #include "timetable/model/cards.h"
@@ -95,10 +96,11 @@ void TForm6::ListBox1DblClick(TObject*)
         return;
     const QString link = ListBox1->Items()[i];
     const QString folder = Form1 ? Form1->ProgramFolder : QString();
-    // A web address goes to the desktop as an address; anything else is opened as a
-    // document only, so a link never starts a program.
+    // A web address goes to the desktop as an address, never looked for as a file; anything
+    // else is opened as a document only, so a link never starts a program.
+    const auto failed = [link] { ShowMessage(QStringLiteral("The link ") + link + QStringLiteral(" could not be opened.")); };
     if (cards::IsWebAddress(link))
-        ShellExecute(Form1, QString(), link, QStringLiteral(" "), folder, SW_SHOW);
+        ShellExecute(Form1, QString(), link, QStringLiteral(" "), folder, SW_SHOW, failed);
     else
-        ShellOpenDocument(Form1, cards::LinkDocument(link), folder, SW_SHOW);
+        ShellOpenDocument(Form1, cards::LinkDocument(link), folder, SW_SHOW, failed);
 }

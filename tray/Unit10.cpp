@@ -5,6 +5,7 @@
 #include "platform/core/shell.h"
 #include "platform/core/sysutils.h"
 #include "platform/widgets/desktop.h"
+#include "platform/widgets/msgbox.h"
 #include "timetable/model/usernames.h"
 
 #include <algorithm>
@@ -341,5 +342,9 @@ void TForm10::OpenWithShell(const QString& File, const QString& Folder, const QS
 
 void TForm10::OpenDocumentWithShell(const QString& File, const QString& Folder)
 {
-    ShellOpenDocument(PopupHost ? PopupHost->ShellOwner() : nullptr, File, Folder, SW_SHOW);
+    // A document the desktop has no program for is not left without a word.
+    const QString path = Folder + File;
+    ShellOpenDocument(PopupHost ? PopupHost->ShellOwner() : nullptr, File, Folder, SW_SHOW, [path] {
+        ShowMessage(QStringLiteral("The document ") + path + QStringLiteral(" could not be opened."));
+    });
 }

@@ -4,6 +4,7 @@
 #include "platform/widgets/forms.h"
 #include "platform/widgets/trayicon.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -50,7 +51,22 @@ protected:
         ASSERT_TRUE(dir.isValid());
         SetShellExecuteRecorder([this](const ShellCall& c) { calls.push_back(c); });
     }
-    void TearDown() override { SetShellExecuteRecorder(nullptr); }
+    void TearDown() override
+    {
+        SetShellExecuteRecorder(nullptr);
+        if (!savedPath.isNull())
+            qputenv("PATH", savedPath);
+    }
+
+    // A desktop opener of the script's making, first in PATH, in place of the recorder.
+    void fakeOpener(const QByteArray& script)
+    {
+        SetShellExecuteRecorder(nullptr);
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("bin")));
+        write("bin/xdg-open", script, true);
+        savedPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(dir.filePath("bin")) + ":" + savedPath);
+    }
 
     QString write(const QString& name, const QByteArray& content, bool executable)
     {
@@ -68,6 +84,7 @@ protected:
 
     QTemporaryDir dir;
     std::vector<ShellCall> calls;
+    QByteArray savedPath;
 };
 
 }  // namespace
@@ -78,9 +95,13 @@ TEST_F(ShellRecorderTest, DecidesBetweenProgramDocumentAndAddress)
     write("notes.txt", "text", false);
     // A document with the execute bit, as on removable drives, is opened, not run.
     write("report.doc", "not a program", true);
-    // Documents named like addresses are still those documents.
+    // A path named by its full name is that file, however it reads; an address is never
+    // looked for as a file, also when one of its name lies in the folder.
     write("mailto:x.txt", "text", false);
     write("http:notes.txt", "text", false);
+    ASSERT_TRUE(QDir(dir.path()).mkpath("https:"));
+    write("https:/evil.sh", "#!/bin/sh\ntouch pwned\n", true);
+    write("www.evil.sh", "#!/bin/sh\ntouch pwned\n", true);
 
     struct Case {
         QString file, parameters, directory;
@@ -99,7 +120,11 @@ TEST_F(ShellRecorderTest, DecidesBetweenProgramDocumentAndAddress)
          SHELL_EXECUTE_OK},
         {"MAILTO:pupil@example.org", "", "", ShellAction::Url, "MAILTO:pupil@example.org",
          SHELL_EXECUTE_OK},
-        {"mailto:x.txt", " ", d, ShellAction::Open, d + "/mailto:x.txt", SHELL_EXECUTE_OK},
+        {"mailto:x.txt", " ", d, ShellAction::Url, "mailto:x.txt", SHELL_EXECUTE_OK},
+        {"https://evil.sh", " ", d, ShellAction::Url, "https://evil.sh", SHELL_EXECUTE_OK},
+        {"https:/evil.sh", " ", d, ShellAction::Url, "https:/evil.sh", SHELL_EXECUTE_OK},
+        {"www.evil.sh", " ", d, ShellAction::Url, "http://www.evil.sh", SHELL_EXECUTE_OK},
+        {"javascript:evil.sh", " ", d, ShellAction::NotFound, "", SHELL_FILE_NOT_FOUND},
         {d + "/http:notes.txt", " ", "", ShellAction::Open, d + "/http:notes.txt", SHELL_EXECUTE_OK},
         {"mailto:y.txt", " ", d, ShellAction::Url, "mailto:y.txt", SHELL_EXECUTE_OK},
         // A web address typed without its scheme, as the shell takes it.
@@ -114,7 +139,7 @@ TEST_F(ShellRecorderTest, DecidesBetweenProgramDocumentAndAddress)
         {"ftp://ftp.example.org/x", " ", d, ShellAction::Url, "ftp://ftp.example.org/x", SHELL_EXECUTE_OK},
         {"file:///tmp/a%20b.txt", " ", d, ShellAction::Url, "file:///tmp/a%20b.txt", SHELL_EXECUTE_OK},
         {"news:comp.lang.c++", " ", d, ShellAction::Url, "news:comp.lang.c++", SHELL_EXECUTE_OK},
-        {"c:notes.txt", " ", d, ShellAction::NotFound, "", SHELL_FILE_NOT_FOUND},
+        {"c:notes.txt", " ", d, ShellAction::Url, "c:notes.txt", SHELL_EXECUTE_OK},
     };
     for (const Case& c : cases) {
         calls.clear();
@@ -168,16 +193,9 @@ TEST_F(ShellRecorderTest, StartsProgramWithSeparateWordsAndNoShell)
 // empty one, a blank (a pasted line break) included.
 TEST_F(ShellRecorderTest, TheOpenerGetsTheAddressAsOneArgument)
 {
-    SetShellExecuteRecorder(nullptr);
-    const QString bin = dir.filePath("bin");
-    ASSERT_TRUE(QDir().mkpath(bin));
-    write("bin/xdg-open",
-          "#!/bin/sh\n"
-          "{ echo \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > \"$OPENED.tmp\"\n"
-          "mv \"$OPENED.tmp\" \"$OPENED\"\n",
-          true);
-    const QByteArray savedPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin) + ":" + savedPath);
+    fakeOpener("#!/bin/sh\n"
+               "{ echo \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > \"$OPENED.tmp\"\n"
+               "mv \"$OPENED.tmp\" \"$OPENED\"\n");
     const struct {
         QString file, opened;
     } cases[] = {
@@ -186,7 +204,13 @@ TEST_F(ShellRecorderTest, TheOpenerGetsTheAddressAsOneArgument)
         {"ftp://ftp.example.org/x", "1\n[ftp://ftp.example.org/x]\n"},
         {"https://example.org/?q=a%20b&x=$HOME", "1\n[https://example.org/?q=a%20b&x=$HOME]\n"},
         {"file:///tmp/a b.txt", "1\n[file:///tmp/a b.txt]\n"},
+        // A program at the address's path is not started: the opener gets the address.
+        {"https://evil.sh", "1\n[https://evil.sh]\n"},
+        {"www.evil.sh", "1\n[http://www.evil.sh]\n"},
     };
+    ASSERT_TRUE(QDir(dir.path()).mkpath("https:"));
+    write("https:/evil.sh", "#!/bin/sh\ntouch pwned\n", true);
+    write("www.evil.sh", "#!/bin/sh\ntouch pwned\n", true);
     int n = 0;
     for (const auto& c : cases) {
         const QString opened = dir.filePath(QString("opened%1").arg(++n));
@@ -200,8 +224,58 @@ TEST_F(ShellRecorderTest, TheOpenerGetsTheAddressAsOneArgument)
         ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << c.file.toStdString();
         EXPECT_EQ(QString::fromUtf8(out.readAll()), c.opened);
     }
-    qputenv("PATH", savedPath);
+    EXPECT_FALSE(QFile::exists(dir.filePath("pwned")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("https:/pwned")));
     qunsetenv("OPENED");
+}
+
+// The opener's verdict comes later: an opener that ends with a failure (no program for the
+// type, as xdg-open's "no method available"), or none at all, is reported to the caller;
+// one that succeeds is not.
+TEST_F(ShellRecorderTest, AFailedOpenerIsReported)
+{
+    fakeOpener("#!/bin/sh\n"
+               "case \"$1\" in *fail*) echo \"xdg-open: no method available for opening '$1'\" >&2; sleep 0.2; exit 3;; esac\n"
+               "exit 0\n");
+    write("ok.txt", "text", false);
+    write("fail.odt", "text", false);
+    QStringList failures;
+    const auto note = [&failures](const char* what) { return [&failures, what] { failures << what; }; };
+    const auto waitForFailures = [&failures](int count) {
+        QElapsedTimer clock;
+        clock.start();
+        while (failures.size() < count && clock.elapsed() < 20000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+    };
+    EXPECT_EQ(ShellOpenDocument(nullptr, "ok.txt", dir.path(), SW_SHOW, note("ok.txt")), SHELL_EXECUTE_OK);
+    EXPECT_EQ(ShellOpenDocument(nullptr, "fail.odt", dir.path(), SW_SHOW, note("fail.odt")), SHELL_EXECUTE_OK);
+    EXPECT_EQ(ShellExecute(nullptr, "", "https://fail.example", " ", dir.path(), SW_SHOW, note("address")),
+              SHELL_EXECUTE_OK);
+    waitForFailures(2);
+    failures.sort();
+    EXPECT_EQ(failures, (QStringList{"address", "fail.odt"}));
+
+    // No opener on the system at all.
+    failures.clear();
+    qputenv("PATH", QFile::encodeName(dir.filePath("none")));
+    EXPECT_EQ(ShellOpenDocument(nullptr, "ok.txt", dir.path(), SW_SHOW, note("ok.txt")), SHELL_FILE_NOT_FOUND);
+    EXPECT_TRUE(failures.isEmpty());  // from the event loop, not from inside the call
+    waitForFailures(1);
+    EXPECT_EQ(failures, QStringList{"ok.txt"});
+    qputenv("PATH", savedPath);
+
+    // The seam hands the caller's report on to the recorder, which may play a failed opener.
+    failures.clear();
+    SetShellExecuteRecorder([this](const ShellCall& c) { calls.push_back(c); });
+    ShellOpenDocument(nullptr, "fail.odt", dir.path(), SW_SHOW, note("recorded"));
+    ShellOpenDocument(nullptr, "missing.odt", dir.path(), SW_SHOW, note("missing"));
+    ASSERT_EQ(calls.size(), 2u);
+    ASSERT_TRUE(calls[0].failed);
+    EXPECT_FALSE(calls[1].failed);  // nothing was handed to an opener
+    calls[0].failed();
+    EXPECT_EQ(failures, QStringList{"recorded"});
 }
 
 TEST(Tray, ActivationMapping)

@@ -15,6 +15,7 @@
 namespace {
 
 const char* const AllFiles[] = {"notivo", "plandor", "TIMETABLE1.html", "sp06.txt", "readme.txt", "unvexa"};
+const QString NotRecorded = "Can't record the installation in the settings, installation failed and was undone!";
 
 int modeOf(const QString& path)
 {
@@ -232,7 +233,7 @@ TEST_F(SetupTest, ARegistryThatRefusesWritesGivesEachErrorAndRecordsNothing)
     Form1->Button1->Click();
     Form1->Button1->Click();
     // Each refused write has its message; nothing says installed, nothing is started.
-    EXPECT_EQ(messages(), (QStringList{"Fejl 019", "Error 20B", "Error 20C", "Error 20D", "Error 20E"}));
+    EXPECT_EQ(messages(), (QStringList{"Fejl 019", "Error 20B", "Error 20C", "Error 20D", "Error 20E", NotRecorded}));
     EXPECT_TRUE(SetupFailed);
     EXPECT_EQ(shortcuts.size(), 3u);
     EXPECT_TRUE(starts.empty());
@@ -240,6 +241,28 @@ TEST_F(SetupTest, ARegistryThatRefusesWritesGivesEachErrorAndRecordsNothing)
     QFile::setPermissions(RegistryFile(HKEY_LOCAL_MACHINE), QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(product("Directory"), "<none>");
     EXPECT_FALSE(QFileInfo::exists(root.filePath("config/autostart/Quorvel.desktop")));
+}
+
+// Old files made read-only (by the pupil, a backup tool, a copy from a CD) are replaced, the
+// next run over them too, and end writable as every installed file does.
+TEST_F(SetupTest, ReadOnlyOldFilesAreReplaced)
+{
+    const QString target = ProgramFiles + "/Quorvel";
+    for (const char* name : {"plandor", "readme.txt", "unvexa"}) {
+        WriteBytes(PathJoin(target, name), "old");
+        ASSERT_TRUE(FileSetMode(PathJoin(target, name), 0444));
+    }
+    Form1->Show();
+    Form1->Button1->Click();
+    Form1->Button1->Click();
+    EXPECT_EQ(messages(), QStringList{"Program is installed!"});
+    EXPECT_FALSE(SetupFailed);
+    for (const char* name : {"plandor", "readme.txt", "unvexa"})
+        EXPECT_EQ(ReadBytes(PathJoin(target, name)), distContent(name)) << name;
+    EXPECT_EQ(modeOf(PathJoin(target, "plandor")), 0755);
+    EXPECT_EQ(modeOf(PathJoin(target, "readme.txt")), 0644);
+    EXPECT_EQ(product("Directory"), target);
+    EXPECT_EQ(starts.size(), 1u);
 }
 
 // A fresh account may lack the desktop's folders: they are made with their parents.
@@ -332,16 +355,9 @@ TEST_F(InstallRunTest, AFailedInstallLeavesNothingAndTheNextRunEndsWhole)
     } cases[] = {
         {"a file where the program folder must be", [&] { WriteBytes(target, "x"); }, target, {"Can't create the folder " + target + ", installation failed!"}},
         {"a folder where a document must be copied", [&] { QDir().mkpath(target + "/readme.txt/notes"); }, target + "/readme.txt", {"Can't copy " + PathJoin(dist, "readme.txt") + " to " + target + ", installation failed!"}},
-        {"a read-only uninstaller in the way",
-         [&] {
-             WriteBytes(PathJoin(target, "unvexa"), "locked");
-             QFile::setPermissions(PathJoin(target, "unvexa"), QFile::ReadOwner);
-         },
-         target + "/unvexa",
-         {"Can't copy " + PathJoin(dist, "unvexa") + " to " + target + ", installation failed!"}},
         {"a file where the shortcut folder must be", [&] { WriteBytes(linkDir, "x"); }, linkDir, {"Can't make the shortcuts in " + linkDir + "!"}},
         {"a folder where one shortcut must be", [&] { QDir().mkpath(linkDir + "/Help.desktop/x"); }, linkDir + "/Help.desktop", {"Can't make the shortcuts in " + linkDir + "!"}},
-        {"a folder where the log-on entry must be", [&] { QDir().mkpath(autostart + "/x"); }, autostart, {"Error 20D"}},
+        {"a folder where the log-on entry must be", [&] { QDir().mkpath(autostart + "/x"); }, autostart, {"Error 20D", NotRecorded}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -19,19 +19,25 @@ TEST_F(SetupTest, UpdateReplacesFourFilesRelinksAndRecordsTheVersion)
     const struct {
         bool helpLinkPresent;
         QStringList links;
+        bool readOnly = false;  // the installed files were made read-only
     } cases[] = {
         {true, {"Help.desktop", "readme.desktop"}},
         // A missing help shortcut is made before the copies and again after the help file.
         {false, {"Help.desktop", "Help.desktop", "readme.desktop"}},
+        {true, {"Help.desktop", "readme.desktop"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.helpLinkPresent);
+        SCOPED_TRACE(c.readOnly);
         recordShortcuts();
         shortcuts.clear();
         starts.clear();
         ProgramEnding = false;
         QDir(root.filePath("links")).removeRecursively();
         installedCopy("110", c.helpLinkPresent);
+        for (const char* name : Replaced)
+            if (c.readOnly)
+                ASSERT_TRUE(FileSetMode(PathJoin(installed, name), 0444));
         Form1->Hide();
         Form1->Show();
         ClearRecordedMessages();
@@ -40,8 +46,10 @@ TEST_F(SetupTest, UpdateReplacesFourFilesRelinksAndRecordsTheVersion)
 
         EXPECT_EQ(messages(), QStringList{"Quorvel updated to version 1.2"});
         EXPECT_TRUE(ProgramEnding);
-        for (const char* name : Replaced)
+        for (const char* name : Replaced) {
             EXPECT_EQ(ReadBytes(PathJoin(installed, name)), distContent(name)) << name;
+            EXPECT_EQ(FileGetAttr(PathJoin(installed, name)) & faReadOnly, 0) << name;
+        }
         EXPECT_EQ(ReadBytes(PathJoin(installed, "notivo")), "old notivo");
         EXPECT_EQ(ReadBytes(PathJoin(installed, "sp06.txt")), "old sp06.txt");
         EXPECT_EQ(linkFiles(shortcuts), c.links);

@@ -354,3 +354,21 @@ TEST_F(HomeworkDialogTest, DocumentsNamedLikeAddressesOpenAsTheFiles)
         EXPECT_EQ(shellCalls[0].target, doc) << name;
     }
 }
+
+// A document the desktop has no program for: the pupil is told, also once the dialog is closed.
+TEST_F(HomeworkDialogTest, ADocumentNoProgramOpensIsReported)
+{
+    const QString doc = Doc("plan.xyz");
+    WriteLines(doc, {QStringLiteral("x")});
+    Homework(2, [&] {
+        Form5->ListBox1->Items().Add(doc);
+        Form5->ListBox1->SetItemIndex(0);
+        Form5->ListBox1->DblClick();
+        return int(mrCancel);
+    });
+    ASSERT_EQ(shellCalls.size(), 1u);
+    ASSERT_TRUE(shellCalls[0].failed);
+    EXPECT_TRUE(Messages().empty());
+    shellCalls[0].failed();  // the opener found no program
+    EXPECT_EQ(Messages(), std::vector<QString>{"The document " + doc + " could not be opened."});
+}

@@ -103,12 +103,20 @@ TEST_F(CardsWindowTest, DoubleClickOpensAddressesAndNeverStartsAProgram)
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString document = userFolder + QStringLiteral("plan.txt");
     WriteLines(document, {"x"});
+    // Programs at the paths the addresses read as: a folder "https:" holding one, and one
+    // named like a web host.
+    ASSERT_TRUE(QDir(programFolder).mkpath(QStringLiteral("https:")));
+    for (const QString& name : {QStringLiteral("https:/evil.sh"), QStringLiteral("www.evil.sh")}) {
+        ASSERT_TRUE(QFile::copy(program, programFolder + name));
+        QFile::setPermissions(programFolder + name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     WriteLines(userFolder + QStringLiteral("Maths.lin"),
-               {"https://school.dk/a b", "tool", program, QStringLiteral("file://") + document});
+               {"https://school.dk/a b", "tool", program, QStringLiteral("file://") + document, "https://evil.sh",
+                "www.evil.sh"});
     OnModal([&](TForm*) {
         Form6->ListBox1->SetItemIndex(-1);
         Form6->ListBox1->DblClick();  // nothing selected: nothing opens
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 6; ++i) {
             Form6->ListBox1->SetItemIndex(i);
             Form6->ListBox1->DblClick();
         }
@@ -116,7 +124,7 @@ TEST_F(CardsWindowTest, DoubleClickOpensAddressesAndNeverStartsAProgram)
     });
     Run([&] { form->LinksClick(form->LinksButton); });
 
-    ASSERT_EQ(shellCalls.size(), 4u);
+    ASSERT_EQ(shellCalls.size(), 6u);
     EXPECT_EQ(shellCalls[0].action, ShellAction::Url);
     EXPECT_EQ(shellCalls[0].target, QStringLiteral("https://school.dk/a b"));
     EXPECT_EQ(shellCalls[0].parameters, QStringLiteral(" "));
@@ -128,4 +136,16 @@ TEST_F(CardsWindowTest, DoubleClickOpensAddressesAndNeverStartsAProgram)
     }
     EXPECT_EQ(shellCalls[3].action, ShellAction::Open);
     EXPECT_EQ(shellCalls[3].target, document);
+    EXPECT_EQ(shellCalls[4].action, ShellAction::Url);
+    EXPECT_EQ(shellCalls[4].target, QStringLiteral("https://evil.sh"));
+    EXPECT_EQ(shellCalls[5].action, ShellAction::Url);
+    EXPECT_EQ(shellCalls[5].target, QStringLiteral("http://www.evil.sh"));
+
+    // An address or document the desktop has no program for: the pupil is told.
+    EXPECT_TRUE(Messages().empty());
+    for (int i : {3, 4}) {
+        ASSERT_TRUE(shellCalls[i].failed) << i;
+        shellCalls[i].failed();
+    }
+    EXPECT_EQ(Messages(), (std::vector<QString>{"The link file://" + document + " could not be opened.", "The link https://evil.sh could not be opened."}));
 }

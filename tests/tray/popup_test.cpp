@@ -2,6 +2,8 @@
 #include "platform/core/seams.h"
 #include "platform/core/shell.h"
 #include "platform/widgets/desktop.h"
+#include "platform/widgets/msgbox.h"
+#include "platform/widgets/seams.h"
 #include "platform/widgets/trayicon.h"
 #include "tray/Unit10.h"
 #include "tray/notivomain.h"
@@ -401,6 +403,13 @@ TEST_F(TrayTest, ClicksGoThroughTheShell)
     }
     EXPECT_FALSE(QFile::exists(path("docs/pwned")));
     EXPECT_TRUE(Form10->Visible());  // the popup stays after each click
+
+    // A document the desktop has no program for: the pupil is told.
+    AnswerMessages(IDOK);
+    ASSERT_TRUE(shell[0].failed);
+    shell[0].failed();
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].text, "The document " + longDoc + " could not be opened.");
 
     tray.clear();
     Form10->CloseLabel->Click();

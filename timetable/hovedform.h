@@ -149,6 +149,11 @@ public:
     int ScreenLayout = 0;        // 1, 2 or 3
     int LoadedPeriod = 0;        // -1: none, forces the next load
     int LoadedPeriodStart = -1;  // the loaded period's start as its table gave it
+    // The lines the loaded period was read from and how many days they gave before a start
+    // line that is no number stopped the reading: a save writes the days it could not read
+    // back as they were.
+    QStringList PeriodFileLines;
+    int PeriodDaysRead = document::DayCount;
     int PendingPeriodStart = 0;  // -1 at start, 0 none pending
     bool TimetableOpen = false;
     bool WriteWholeTimetable = false;
@@ -251,12 +256,15 @@ public:
     // ---- Document, grid, periods, saving, week notes, catalogue (hovedform_periods.cpp) ---
     void TimetableToLines();
     void LinesToTimetable();
+    // LinesToTimetable of lines just loaded into Memo1, noting how far they read.
+    void ReadPeriodLines();
     void ClearTimetable();
     void FillLessonGrid();
     void ClearLessonGrid();
     void LessonPanelClick(TObject* Sender);
     void LessonPanelMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void SelectLessonDate();
+    void ClearLessonDetails();
     void ShowLessonDetails(int column, int row);
     QString FormatStartTime(int hhmm);
     void ClearPeriodTable();
@@ -298,6 +306,8 @@ public:
     void RemoveCatalogueEntry();
     void Removelesson1Click(TObject* Sender);
     void HomeworkClick(TObject* Sender);
+    // The shown week's homework read again and the grid's marks drawn from it.
+    void RefreshWeekHomework();
     void LoadWeekFiles();
     void ClearLessonLists();
 

@@ -22,10 +22,11 @@ bool ValidCell(const TSelectedCell& cell)
 }
 
 // The side file itself is there: the directory search of FilePresent would take "*" and
-// "?" of a subject as a pattern and find another subject's file.
+// "?" of a subject as a pattern and find another subject's file. A file that is there but
+// cannot be looked at stops the step (it throws) before the dialog can write over it.
 bool SideFilePresent(TForm1* form, const QString& path)
 {
-    return form->FilePresent(path) && document::FileIsPresent(path);
+    return document::FileIsPresent(path) && form->FilePresent(path);
 }
 
 // A subject's side file needs a name the file system can hold: a subject from a damaged

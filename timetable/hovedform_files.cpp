@@ -528,6 +528,13 @@ void TForm1::HomeworkClick(TObject* Sender)
     if (!OpenLessonCommand(Sender, d, r))
         return;
     const QString subject = DayRecords[d].subject[r];
+    // The dialog shows the lesson's homework as the file holds it now; a week file that
+    // cannot be read stops here, before a dialog that could write over it.
+    {
+        homework::HomeworkLists shown;
+        homework::LoadWeekFile(UserFolder + WeekFileName(ShownDate.Year, ShownWeek), shown);
+        *WeekHomework = shown;
+    }
 
     Form5->SetCaption(QStringLiteral("  Homework ") + DayNameLabels[d]->Caption() + QStringLiteral("  ") + subject);
     Form5->Memo1->Clear();
@@ -540,13 +547,38 @@ void TForm1::HomeworkClick(TObject* Sender)
         const QStringList after = Form5->ListBox1->Items().Lines();
         const int lessonDay = ColumnDayNumber(ShownDate, SundayFirst, d + 1);
         const int today = dates::DayNumber(TodayDate.Year, TodayDate.Month, TodayDate.Day);
-        reminders::UpdateLessonReminder(UserFolder + reminders::ReminderFileName(), lessonDay, today, subject,
-                                        before, after);
-
-        WeekHomework->texts(d, r) = Form5->Memo1->Lines().Lines();
-        WeekHomework->shortcuts(d, r) = after;
-        homework::SaveWeekFile(UserFolder + WeekFileName(ShownDate.Year, ShownWeek), *WeekHomework);
+        const QString weekPath = UserFolder + WeekFileName(ShownDate.Year, ShownWeek);
+        const QString reminderPath = UserFolder + reminders::ReminderFileName();
+        // Both files are read before either is written, and the reminder is written only
+        // once the homework it reminds of is stored: a file that cannot be read or written
+        // stops the step with its error, and no reminder points at homework not kept.
+        // The week is read afresh, so a lesson whose homework the date change could not
+        // read, or another window stored since, keeps it.
+        TStringList reminderLines;
+        const bool writeReminder = reminders::PlanLessonReminder(reminderPath, lessonDay, today, subject, before,
+                                                                 after, reminderLines);
+        homework::HomeworkLists week;
+        homework::LoadWeekFile(weekPath, week);
+        week.texts(d, r) = Form5->Memo1->Lines().Lines();
+        week.shortcuts(d, r) = after;
+        try {
+            homework::SaveWeekFile(weekPath, week);
+            if (writeReminder)
+                reminderLines.SaveToFile(reminderPath);
+        } catch (...) {
+            try {
+                RefreshWeekHomework();
+            } catch (...) {
+                // The first failure is the one reported.
+            }
+            throw;
+        }
     }
+    RefreshWeekHomework();
+}
+
+void TForm1::RefreshWeekHomework()
+{
     LoadWeekFiles();
     FillLessonGrid();
 }

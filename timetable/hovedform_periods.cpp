@@ -38,11 +38,18 @@ private:
 void TForm1::TimetableToLines()
 {
     document::TimetableToLines(DayRecords, SchoolClassName, Memo1);
+    document::KeepUnreadDays(Memo1, PeriodFileLines, PeriodDaysRead, DayRecords);
 }
 
 void TForm1::LinesToTimetable()
 {
     document::LinesToTimetable(Memo1, DayRecords);
+}
+
+void TForm1::ReadPeriodLines()
+{
+    PeriodFileLines = Memo1.Lines();
+    document::LinesToTimetable(Memo1, DayRecords, &PeriodDaysRead);
 }
 
 void TForm1::ClearTimetable()
@@ -157,6 +164,13 @@ void TForm1::SelectLessonDate()
         ShowDay(date.day());
 }
 
+void TForm1::ClearLessonDetails()
+{
+    DetailCaption->SetCaption(QString());
+    for (int i : {0, 2, 4})
+        DetailLabels[i]->SetCaption(QString());
+}
+
 void TForm1::ShowLessonDetails(int column, int row)
 {
     if (column < 1 || column > document::DayCount)
@@ -229,6 +243,8 @@ void TForm1::LoadChosenPeriod(int chosen)
     ClearLessonGrid();
     LoadedPeriod = chosen;
     LoadedPeriodStart = chosen >= 0 ? frada.start[chosen] : -1;
+    PeriodFileLines.clear();
+    PeriodDaysRead = document::DayCount;
     StepFailures failures;
     if (chosen < 0) {
         // A blank buffer: nothing of the period shown before can be saved under this date.
@@ -246,11 +262,15 @@ void TForm1::LoadChosenPeriod(int chosen)
                     document::LoadLinesIfPresent(UserFolder + frada.fileName[chosen], Memo1);
                 }
             } catch (const EFOpenError&) {
+                // Nothing of it is known: no save may write this blank over it. The period
+                // counts as not loaded, so the next save or date change reads it again.
                 SchoolClassName.clear();
                 TimetableToLines();
+                LoadedPeriod = -1;
+                LoadedPeriodStart = -1;
                 throw;
             }
-            LinesToTimetable();
+            ReadPeriodLines();
         });
     }
     FillLessonGrid();
@@ -261,14 +281,25 @@ void TForm1::LoadChosenPeriod(int chosen)
     BitBtn2->SetEnabled(false);
     Save1->SetEnabled(false);
     SaveAs1->SetEnabled(false);
-    if (SelectedLessonPanel)
+    if (SelectedLessonPanel) {
+        // An empty cell keeps the details of a click before; after a load they show what
+        // the grid shows, not a lesson of the period shown before.
+        if (SelectedLessonPanel->Caption().isEmpty())
+            ClearLessonDetails();
         LessonPanelClick(SelectedLessonPanel);
+    }
     failures.raise();
 }
 
 void TForm1::ReadPeriodTable()
 {
-    periods::LoadPeriodList(UserFolder, Memo3);
+    try {
+        periods::LoadPeriodList(UserFolder, Memo3);
+    } catch (...) {
+        // A list that cannot be read leads no date to a period, as one that does not read.
+        ClearPeriodTable();
+        throw;
+    }
     // A list that cannot be read ends here with its error; the table is then empty.
     BuildPeriodTable();
     LoadedPeriod = periods::FollowLoadedPeriod(frada, LoadedPeriod, LoadedPeriodStart);
@@ -374,7 +405,7 @@ void TForm1::ShowSavedDocument(const QStringList& lines)
     Memo1.SetLines(lines);
     document::ClearDayRecords(DayRecords);
     try {
-        LinesToTimetable();
+        ReadPeriodLines();
     } catch (const EConvertError&) {
         // A damaged period file reads as far as it goes, as when it was loaded.
     }
@@ -406,7 +437,10 @@ void TForm1::LoadWeekNotes()
     try {
         document::LoadLinesIfPresent(UserFolder + NotesFileName, notes);
     } catch (...) {
+        // Notes that could not be read are not typed over: the memo takes no keys until
+        // a date change reads them.
         NotesMemo->Clear();
+        NotesMemo->SetEnabled(false);
         throw;
     }
     NotesMemo->Lines().SetLines(notes.Lines());

@@ -1,13 +1,18 @@
 #include "platform/core/filecache.h"
 
 #include "platform/core/classes.h"
+#include "platform/core/fileio.h"
 
 #include <QFile>
 #include <QHash>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace filecache {
 namespace {
@@ -53,8 +58,7 @@ qint64 bytes = 0;
 bool ReadLines(const QString& path, QStringList& lines, QString* error)
 {
     struct stat st;
-    const QByteArray name = QFile::encodeName(path);
-    if (::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (FileStat(path, st) == 0 && S_ISREG(st.st_mode)) {
         std::lock_guard<std::mutex> lock(mutex);
         const auto it = files.constFind(path);
         if (it != files.constEnd() && it->stamp == stampOf(st)) {
@@ -62,18 +66,36 @@ bool ReadLines(const QString& path, QStringList& lines, QString* error)
             return true;
         }
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto failed = [error](int err) {
         if (error)
-            *error = file.errorString();
+            *error = QString::fromLocal8Bit(std::strerror(err));
         return false;
-    }
+    };
+    const int fd = FileOpen(path, O_RDONLY);
+    if (fd < 0)
+        return failed(errno);
+    struct CloseFd {
+        int fd;
+        ~CloseFd() { ::close(fd); }
+    } closeFd{fd};
     struct stat before, after;
-    const bool statted = ::fstat(file.handle(), &before) == 0;
-    const QByteArray content = file.readAll();
+    const bool statted = ::fstat(fd, &before) == 0;
+    if (statted && S_ISDIR(before.st_mode))
+        return failed(EISDIR);
+    // Every byte or an error: a read that fails part-way is no shorter file.
+    QByteArray content;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = FileRead(path, fd, buffer, sizeof buffer);
+        if (got < 0)
+            return failed(errno);
+        if (got == 0)
+            break;
+        content.append(buffer, got);
+    }
     lines = DecodeTextLines(content);
     // Kept only when the file stood still while it was read and has not just changed.
-    if (!statted || !S_ISREG(before.st_mode) || ::fstat(file.handle(), &after) != 0
+    if (!statted || !S_ISREG(before.st_mode) || ::fstat(fd, &after) != 0
         || !(stampOf(before) == stampOf(after)) || !settled(stampOf(before)) || content.size() > MaxBytes / 8)
         return true;
     std::lock_guard<std::mutex> lock(mutex);

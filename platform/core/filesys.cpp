@@ -1,5 +1,7 @@
 #include "platform/core/filesys.h"
 
+#include "platform/core/fileio.h"
+#include "platform/core/sysutils.h"
 #include "platform/core/wholefile.h"
 
 #include <QCoreApplication>
@@ -10,8 +12,10 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,7 +29,7 @@ bool statPath(const QString& path, struct stat& st)
 {
     if (path.isEmpty())
         return false;
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    return FileStat(path, st) == 0;
 }
 
 int attributesOf(const QString& name, const struct stat& st)
@@ -138,6 +142,18 @@ bool FileExists(const QString& path)
     return statPath(path, st) && !S_ISDIR(st.st_mode);
 }
 
+bool FileIsThere(const QString& path)
+{
+    struct stat st;
+    if (!path.isEmpty() && FileStat(path, st) != 0) {
+        const int err = errno;
+        if (err != ENOENT)
+            throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(err))));
+        return false;
+    }
+    return !path.isEmpty() && S_ISREG(st.st_mode);
+}
+
 bool DirectoryExists(const QString& path)
 {
     struct stat st;
@@ -161,16 +177,20 @@ bool CopyFile(const QString& src, const QString& dst, bool failIfExists)
     const bool exists = FileExists(dst);
     if (exists && (failIfExists || isReadOnly(dst)))
         return false;
-    QFile in(src);
-    if (!in.open(QIODevice::ReadOnly))
+    const int in = FileOpen(src, O_RDONLY);
+    if (in < 0)
         return false;
+    struct CloseIn {
+        int fd;
+        ~CloseIn() { ::close(fd); }
+    } closeIn{in};
     TWholeFile out(dst);
     struct stat st;
-    if (!statPath(src, st) || !out.open(int(st.st_mode & 07777)))
+    if (::fstat(in, &st) != 0 || !out.open(int(st.st_mode & 07777)))
         return false;
     char buffer[64 * 1024];
     for (;;) {
-        const qint64 got = in.read(buffer, sizeof buffer);
+        const ssize_t got = FileRead(src, in, buffer, sizeof buffer);
         if (got < 0)
             return false;
         if (got == 0)
@@ -185,7 +205,7 @@ bool DeleteFile(const QString& path)
 {
     if (!FileExists(path) || isReadOnly(path))
         return false;
-    if (!QFile::remove(path))
+    if (FileUnlink(path) != 0)
         return false;
     ReportFileStep("delete", path);
     return true;
@@ -196,7 +216,7 @@ bool RenameFile(const QString& oldPath, const QString& newPath)
     struct stat st;
     if (oldPath.isEmpty() || newPath.isEmpty() || !statPath(oldPath, st) || statPath(newPath, st))
         return false;
-    if (!QDir().rename(oldPath, newPath))
+    if (FileRename(oldPath, newPath) != 0)
         return false;
     ReportFileStep("rename", newPath);
     return true;
@@ -294,7 +314,7 @@ std::vector<TSearchRec> FindFiles(const QString& folder, const QString& pattern,
             --t;
         tail = pattern.mid(t).toLatin1();
     }
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = FileReaddir(dirPath, dir)) {
         const size_t length = std::strlen(entry->d_name);
         if (length < size_t(head.size() + tail.size()) || std::memcmp(entry->d_name, head.constData(), size_t(head.size())) != 0
             || std::memcmp(entry->d_name + length - size_t(tail.size()), tail.constData(), size_t(tail.size())) != 0)

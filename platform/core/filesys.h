@@ -30,6 +30,10 @@ void SetProgramFolderForTest(const std::optional<QString>& folder);
 
 // A file (not a folder) exists at path.
 bool FileExists(const QString& path);
+// The same for a step that will rewrite the file: only "no such file" (ENOENT) is an
+// absence. Any other error that keeps the system from saying (EIO, ESTALE, EACCES) throws
+// EFOpenError with its reason, so the step stops before it writes.
+bool FileIsThere(const QString& path);
 bool DirectoryExists(const QString& path);
 // Makes one folder; its parent must exist.
 bool CreateDir(const QString& path);

@@ -1,5 +1,7 @@
 #include "platform/core/wholefile.h"
 
+#include "platform/core/fileio.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
@@ -144,7 +146,10 @@ bool TWholeFile::open(int mode)
     const QByteArray target = encoded(path_);
     mode_t newMode = 0666;
     bool keepMode = false;
-    if (::lstat(target.constData(), &st) == 0) {
+    if (FileLstat(path_, st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            return fail(QStringLiteral("Cannot look at %1").arg(path_), errno);
+    } else {
         if (S_ISDIR(st.st_mode))
             return fail(QStringLiteral("A folder is in the way"), EISDIR);
         if (S_ISREG(st.st_mode)) {
@@ -165,7 +170,7 @@ bool TWholeFile::open(int mode)
     RemoveStoppedWrites(folder, {name});
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate = folder + QStringLiteral("/") + freshName(name, quint32(random()));
-        fd_ = ::open(encoded(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd_ = FileOpen(candidate, O_WRONLY | O_CREAT | O_EXCL, 0666, path_);
         if (fd_ >= 0) {
             // Held until the rename, also across the close before it.
             if (::flock(fd_, LOCK_EX) == 0)
@@ -197,10 +202,8 @@ bool TWholeFile::write(const char* data, qint64 size)
     if (fd_ < 0)
         return false;
     while (size > 0) {
-        const ssize_t done = ::write(fd_, data, size_t(size));
+        const ssize_t done = FileWrite(path_, fd_, data, size_t(size));
         if (done < 0) {
-            if (errno == EINTR)
-                continue;
             return fail(QStringLiteral("Cannot write %1").arg(path_), errno);
         }
         if (done == 0)
@@ -216,7 +219,7 @@ bool TWholeFile::commit()
     if (fd_ < 0)
         return false;
     TSyncBatch* batch = TSyncBatch::current();
-    if (!batch && ::fsync(fd_) != 0)
+    if (!batch && FileFsync(path_, fd_) != 0)
         return fail(QStringLiteral("Cannot write %1").arg(path_), errno);
     const int fd = fd_;
     fd_ = -1;
@@ -228,7 +231,7 @@ bool TWholeFile::commit()
     }
     ReportFileStep("write", temp_);
     // rename() replaces a symbolic link itself, never its target.
-    if (::rename(encoded(temp_).constData(), encoded(path_).constData()) != 0) {
+    if (FileRename(temp_, path_) != 0) {
         const int err = errno;
         ::unlink(encoded(temp_).constData());
         temp_.clear();
@@ -278,16 +281,14 @@ bool WriteWholeFileIfChanged(const QString& path, const QByteArray& bytes, QStri
 {
     const QByteArray target = encoded(path);
     struct stat st;
-    if (::lstat(target.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == bytes.size()
+    if (FileLstat(path, st) == 0 && S_ISREG(st.st_mode) && st.st_size == bytes.size()
         && ::access(target.constData(), W_OK) == 0) {
-        const int fd = ::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = FileOpen(path, O_RDONLY | O_NOFOLLOW);
         if (fd >= 0) {
             QByteArray held(bytes.size() + 1, Qt::Uninitialized);
             qint64 got = 0;
             for (;;) {
-                const ssize_t n = ::read(fd, held.data() + got, size_t(held.size() - got));
-                if (n < 0 && errno == EINTR)
-                    continue;
+                const ssize_t n = FileRead(path, fd, held.data() + got, size_t(held.size() - got));
                 if (n <= 0)
                     break;
                 got += n;

@@ -1,5 +1,11 @@
 #include "platform/core/filesys.h"
 
+#include "platform/core/classes.h"
+#include "platform/core/fileio.h"
+#include "platform/core/seams.h"
+#include "platform/core/sysutils.h"
+#include "platform/core/wholefile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -8,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -190,6 +198,70 @@ TEST(Files, CopyDeleteRenameAndAttributes)
     EXPECT_EQ(QDir(GetCurrentDir()).canonicalPath(), QDir(d + "/a").canonicalPath());
     EXPECT_FALSE(SetCurrentDir(d + "/none"));
     SetCurrentDir(before);
+}
+
+}  // namespace
+
+namespace {
+
+// Every call of the seam's list, failed on the one path: the platform's file services
+// report it (a throw, false, or an error string), never take it for a missing file, and
+// leave the file as it was. The guard then lets every call through again.
+TEST(FileCallSeam, FailsTheChosenCallOnTheChosenPathUntilTheGuardGoes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/lek.flk");
+    const QString other = dir.path() + QStringLiteral("/other.txt");
+    makeFile(path, "1\r\nMath\r\n/m.doc\r\n");
+    makeFile(other, "o\r\n");
+    for (int error : {EIO, ESTALE, EACCES}) {
+        SCOPED_TRACE(error);
+        {
+            SeamGuard guard;
+            FailFileCallForTest(FileCall::Stat, path, error);
+            EXPECT_THROW(FileIsThere(path), EFOpenError);
+            EXPECT_TRUE(FileIsThere(other));
+            EXPECT_FALSE(FileIsThere(dir.path() + QStringLiteral("/none")));  // ENOENT is an absence
+        }
+        EXPECT_TRUE(FileIsThere(path));
+        for (FileCall call : {FileCall::Open, FileCall::Read}) {
+            SeamGuard guard;
+            FailFileCallForTest(call, path, error);
+            TStringList lines;
+            try {
+                lines.LoadFromFile(path);
+                ADD_FAILURE() << "read without its error";
+            } catch (const EFOpenError& e) {
+                EXPECT_TRUE(e.Message().contains(QString::fromLocal8Bit(std::strerror(error)))) << e.Message().toStdString();
+            }
+            EXPECT_EQ(FileFaultsHitForTest(), 1);
+        }
+        for (FileCall call : {FileCall::Stat, FileCall::Open, FileCall::Write, FileCall::Fsync, FileCall::Rename}) {
+            SeamGuard guard;
+            FailFileCallForTest(call, path, error);
+            QString why;
+            EXPECT_FALSE(WriteWholeFile(path, "new\r\n", -1, &why));
+            EXPECT_TRUE(why.contains(QString::fromLocal8Bit(std::strerror(error)))) << why.toStdString();
+        }
+        {
+            SeamGuard guard;
+            FailFileCallForTest(FileCall::Unlink, path, error);
+            EXPECT_FALSE(DeleteFile(path));
+            FailFileCallForTest(FileCall::Readdir, dir.path(), error);
+            EXPECT_TRUE(FindFiles(dir.path(), QStringLiteral("*.txt"), 0).empty());
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("1\r\nMath\r\n/m.doc\r\n"));
+        // Nothing of a failed write stays beside the file.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+    // A fault for later calls: the first passes.
+    SeamGuard guard;
+    FailFileCallForTest(FileCall::Stat, path, EIO, 1, 1);
+    EXPECT_TRUE(FileIsThere(path));
+    EXPECT_THROW(FileIsThere(path), EFOpenError);
+    EXPECT_TRUE(FileIsThere(path));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "platform/core/filesys.h"
 #include "platform/core/sysutils.h"
 
-#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace document {
 
@@ -32,9 +34,11 @@ void TimetableToLines(const skemadag (&days)[DayCount], const QString& className
     lines.SetLines(out);
 }
 
-void LinesToTimetable(const TStrings& lines, skemadag (&days)[DayCount])
+void LinesToTimetable(const TStrings& lines, skemadag (&days)[DayCount], int* daysRead)
 {
     for (int d = 0; d < DayCount; ++d) {
+        if (daysRead)
+            *daysRead = d;
         skemadag& day = days[d];
         day.start = StrToInt(lineAt(lines, StartLine(d)));
         for (int j = 0; j < SlotCount; ++j) {
@@ -42,6 +46,24 @@ void LinesToTimetable(const TStrings& lines, skemadag (&days)[DayCount])
             day.room[j] = lineAt(lines, RoomLine(d, j));
             day.teacher[j] = lineAt(lines, TeacherLine(d, j));
         }
+    }
+    if (daysRead)
+        *daysRead = DayCount;
+}
+
+void KeepUnreadDays(TStrings& lines, const QStringList& fileLines, int from, const skemadag (&days)[DayCount])
+{
+    const auto blank = [](const skemadag& day) {
+        for (int j = 0; j < SlotCount; ++j)
+            if (!day.subject[j].isEmpty() || !day.room[j].isEmpty() || !day.teacher[j].isEmpty())
+                return false;
+        return day.start == 0;
+    };
+    for (int d = std::max(from, 0); d < DayCount; ++d) {
+        if (!blank(days[d]) || StartLine(d) >= fileLines.size())
+            continue;
+        for (int i = StartLine(d); i < StartLine(d) + LinesPerDay; ++i)
+            lines.Put(i, i < fileLines.size() ? fileLines[i] : QString());
     }
 }
 
@@ -67,8 +89,7 @@ void ClearDayRecords(skemadag (&days)[DayCount])
 
 bool FileIsPresent(const QString& path)
 {
-    const QFileInfo info(path);
-    return info.isFile() && !info.fileName().startsWith(QLatin1Char('.'));
+    return !ExtractFileName(path).startsWith(QLatin1Char('.')) && FileIsThere(path);
 }
 
 bool LoadLinesIfPresent(const QString& path, TStrings& lines)
@@ -76,6 +97,19 @@ bool LoadLinesIfPresent(const QString& path, TStrings& lines)
     if (!FileIsPresent(path))
         return false;
     lines.LoadFromFile(path);
+    return true;
+}
+
+bool RemoveFileIfPresent(const QString& path)
+{
+    if (!FileIsPresent(path))
+        return false;
+    errno = 0;
+    if (!DeleteFile(path)) {
+        const int err = errno ? errno : EACCES;
+        throw EFCreateError(
+            QStringLiteral("Cannot delete file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(err))));
+    }
     return true;
 }
 
@@ -105,7 +139,9 @@ QString DamagedCopyPath(const QString& path)
 
 bool KeepDamagedCopy(const QString& path)
 {
-    return CopyFileReplacing(path, DamagedCopyPath(path));
+    if (!CopyFileReplacing(path, DamagedCopyPath(path)))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\".").arg(DamagedCopyPath(path)));
+    return true;
 }
 
 }  // namespace document

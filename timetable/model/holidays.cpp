@@ -91,29 +91,32 @@ QStringList MonthLines(const feriedage& month, int monthLength)
     return lines;
 }
 
-LoadResult LoadMonth(const QString& folder, int y, int m, feriedage& month, TStrings& buffer)
+LoadResult LoadMonth(const QString& folder, int y, int m, feriedage& month, TStrings& buffer, QString* error)
 {
     ClearMonth(month);
     const QString path = PathJoin(folder, MonthFileName(y, m));
-    if (!document::FileIsPresent(path))
-        return LoadResult::Missing;
     try {
+        if (!document::FileIsPresent(path))
+            return LoadResult::Missing;
         buffer.LoadFromFile(path);
-    } catch (const EFOpenError&) {
+    } catch (const EFOpenError& e) {
+        if (error)
+            *error = e.Message();
         return LoadResult::Unreadable;
     }
     ReadMonth(buffer.Lines(), dates::MonthLength(y, m), month);
     return LoadResult::Loaded;
 }
 
-LoadResult LoadMonths(const QString& folder, int month, int year, feriedage (&months)[3], TStrings& buffer)
+LoadResult LoadMonths(const QString& folder, int month, int year, feriedage (&months)[3], TStrings& buffer,
+                      QString* error)
 {
     int py = year, pm = month, ny = year, nm = month;
     PreviousMonth(py, pm);
     NextMonth(ny, nm);
     LoadMonth(folder, py, pm, months[0], buffer);
     LoadMonth(folder, ny, nm, months[2], buffer);
-    return LoadMonth(folder, year, month, months[1], buffer);
+    return LoadMonth(folder, year, month, months[1], buffer, error);
 }
 
 void MarkDay(feriedage& month, int y, int m, int i, const QString& colourName, const QString& name)
@@ -134,8 +137,9 @@ QStringList AddRange(const QString& folder, int y, int m, int d, int n, const QS
     for (;;) {
         const QString path = PathJoin(folder, MonthFileName(y, m));
         // A month whose file could not be read is never written over.
-        if (LoadMonths(folder, m, y, months, buffer) == LoadResult::Unreadable)
-            buffer.LoadFromFile(path);  // throws the reason
+        QString error;
+        if (LoadMonths(folder, m, y, months, buffer, &error) == LoadResult::Unreadable)
+            throw EFOpenError(error);
 
         const int length = dates::MonthLength(y, m);
         feriedage& shown = months[1];
@@ -185,7 +189,7 @@ DeleteResult DeleteDay(const QString& folder, int y, int m, int d, TStrings& buf
         return DeleteResult::NoRecord;
     buffer.SetLines(lines);
     if (lines.isEmpty()) {
-        DeleteFile(path);
+        document::RemoveFileIfPresent(path);
         return DeleteResult::FileDeleted;
     }
     buffer.SaveToFile(path);

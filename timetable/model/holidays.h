@@ -47,11 +47,14 @@ enum class LoadResult {
     Unreadable
 };
 // Reads the month file of y, m from folder through buffer into month. A missing or
-// unreadable file leaves month empty.
-LoadResult LoadMonth(const QString& folder, int y, int m, feriedage& month, TStrings& buffer);
+// unreadable file (one that is there but cannot be looked at, opened or read) leaves month
+// empty, with the reason in *error.
+LoadResult LoadMonth(const QString& folder, int y, int m, feriedage& month, TStrings& buffer,
+                     QString* error = nullptr);
 // Records 0, 1, 2: the month before, the given month and the month after; gives how the
-// given month's file was found.
-LoadResult LoadMonths(const QString& folder, int month, int year, feriedage (&months)[3], TStrings& buffer);
+// given month's file was found, and why it could not be read in *error.
+LoadResult LoadMonths(const QString& folder, int month, int year, feriedage (&months)[3], TStrings& buffer,
+                      QString* error = nullptr);
 
 // Marks day index i of month m of y when that date is Monday..Friday; weekend days are left
 // as they are. Line breaks in the name become blanks, so the name stays one line of its
@@ -85,7 +88,8 @@ enum class DeleteResult {
     FileDeleted
 };
 // Removes the record of day d from the month file of y, m; the file is deleted when no line
-// is left. A missing file stays missing.
+// is left. A missing file stays missing; one that cannot be read throws EFOpenError and
+// stays as it is.
 DeleteResult DeleteDay(const QString& folder, int y, int m, int d, TStrings& buffer);
 
 }  // namespace holidays

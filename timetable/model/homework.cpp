@@ -6,7 +6,6 @@
 #include "timetable/model/dates.h"
 #include "timetable/model/document.h"
 
-#include <QFile>
 #include <QSet>
 
 namespace homework {
@@ -110,8 +109,7 @@ bool SaveWeekFile(const QString& path, const HomeworkLists& lists)
     }
     const QStringList lines = WeekFileLines(lists);
     if (lines.isEmpty()) {
-        if (QFile::exists(path))
-            QFile::remove(path);
+        document::RemoveFileIfPresent(path);
         return false;
     }
     TStringList(lines).SaveToFile(path);

@@ -1,5 +1,6 @@
 #include "timetable/model/periods.h"
 
+#include "platform/core/fileio.h"
 #include "platform/core/filesys.h"
 #include "platform/core/sysutils.h"
 #include "timetable/model/dates.h"
@@ -7,7 +8,6 @@
 #include "timetable/model/renumber.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <vector>
@@ -227,8 +227,8 @@ constexpr qint64 kLongestListFile = 64 * 1024;
 
 void refuseOversizeList(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() <= kLongestListFile)
+    struct stat st;
+    if (FileStat(path, st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= kLongestListFile)
         return;
     QFile file(path);
     QByteArray head;
@@ -274,7 +274,7 @@ SaveOutcome SavePeriod(PeriodTable& table, int& loadedPeriod, int& pendingPeriod
             for (const PeriodCopy& copy : plan.copies) {
                 const QString from = PeriodFilePath(table, copy.from, folders);
                 // The main file keeps its lessons when the period taking its place has no file.
-                if (copy.to == 0 && !QFileInfo::exists(from))
+                if (copy.to == 0 && !document::FileIsPresent(from))
                     continue;
                 changes.append({PeriodFilePath(table, copy.to, folders), from, {}});
             }

@@ -72,21 +72,31 @@ int RemoveReminder(TStrings& lines, const ReminderRecord& record)
     return removed;
 }
 
+bool PlanLessonReminder(const QString& path, int lessonDay, int today, const QString& subject,
+                        const QStringList& shortcutsBefore, const QStringList& shortcutsAfter, TStrings& lines)
+{
+    const bool remove = !shortcutsBefore.isEmpty() && shortcutsAfter.isEmpty();
+    const bool insert = !shortcutsAfter.isEmpty() && lessonDay > today;
+    lines.Clear();
+    if (!remove && !insert)
+        return false;
+    const bool present = document::LoadLinesIfPresent(path, lines);
+    bool write = false;
+    if (remove && present)
+        write = RemoveReminder(lines, {lessonDay, subject, shortcutsBefore.first()}) > 0;
+    if (insert) {
+        InsertReminder(lines, {lessonDay, subject, shortcutsAfter.first()}, today);
+        write = true;
+    }
+    return write;
+}
+
 void UpdateLessonReminder(const QString& path, int lessonDay, int today, const QString& subject,
                           const QStringList& shortcutsBefore, const QStringList& shortcutsAfter)
 {
-    if (!shortcutsBefore.isEmpty() && shortcutsAfter.isEmpty()) {
-        TStringList lines;
-        if (document::LoadLinesIfPresent(path, lines)
-            && RemoveReminder(lines, {lessonDay, subject, shortcutsBefore.first()}) > 0)
-            lines.SaveToFile(path);
-    }
-    if (!shortcutsAfter.isEmpty() && lessonDay > today) {
-        TStringList lines;
-        document::LoadLinesIfPresent(path, lines);
-        InsertReminder(lines, {lessonDay, subject, shortcutsAfter.first()}, today);
+    TStringList lines;
+    if (PlanLessonReminder(path, lessonDay, today, subject, shortcutsBefore, shortcutsAfter, lines))
         lines.SaveToFile(path);
-    }
 }
 
 }  // namespace reminders

@@ -26,11 +26,16 @@ bool InsertReminder(TStrings& lines, const ReminderRecord& record, int today);
 // Deletes every record of that day, subject and path; returns how many were deleted.
 int RemoveReminder(TStrings& lines, const ReminderRecord& record);
 
-// The homework dialog's reminder steps for one lesson after OK, on the file:
+// The homework dialog's reminder steps for one lesson after OK, on the file's lines:
 // when the lesson had shortcuts and has none now, its record with the former first path
-// is removed (the file is written only when a record went); then, when it has shortcuts
-// and lies after today, its record is inserted and the file written. A lesson of today
-// or earlier leaves the file as it is.
+// is removed; then, when it has shortcuts and lies after today, its record is inserted.
+// Returns true when the file is to be written (a record went, or one was placed) with the
+// lines left in `lines`. Reads the file and nothing else: the caller writes it only once
+// the homework it reminds of is stored. A file that cannot be read throws EFOpenError.
+bool PlanLessonReminder(const QString& path, int lessonDay, int today, const QString& subject,
+                        const QStringList& shortcutsBefore, const QStringList& shortcutsAfter, TStrings& lines);
+
+// PlanLessonReminder and the write.
 void UpdateLessonReminder(const QString& path, int lessonDay, int today, const QString& subject,
                           const QStringList& shortcutsBefore, const QStringList& shortcutsAfter);
 

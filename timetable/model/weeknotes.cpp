@@ -3,8 +3,6 @@
 #include "timetable/model/dates.h"
 #include "timetable/model/document.h"
 
-#include <QFile>
-
 namespace weeknotes {
 
 QString NotesFileName(const QString& weekFileName)
@@ -27,8 +25,7 @@ NotesSave NotesSaveAction(const QString& memoText)
 bool SaveWeekNotes(const QString& path, const QString& memoText, const TStrings& memoLines)
 {
     if (NotesSaveAction(memoText) == NotesSave::Delete) {
-        if (document::FileIsPresent(path))
-            QFile::remove(path);
+        document::RemoveFileIfPresent(path);
         return false;
     }
     memoLines.SaveToFile(path);

@@ -89,7 +89,8 @@ private:
 // ratios to their floors after the run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    // Each pair: the operation's benchmark name, its floor's, and the largest ratio wanted.
+    // Each pair: the operation's benchmark name, its floor's, and the largest ratio wanted
+    // (0: none). With no floor, the limit is a time in milliseconds.
     struct Pair {
         std::string operation, floor;
         double limit;
@@ -100,49 +101,88 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
             const std::string name = run.run_name.function_name
                 + (run.run_name.args.empty() ? std::string() : "/" + run.run_name.args);
+            if (run.error_occurred) {
+                failed_[name] = run.error_message;
+                continue;
+            }
+            // In microseconds, whatever the benchmark's unit.
+            const double toMicro = 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const std::pair<double, double> times{run.GetAdjustedRealTime() * toMicro,
+                                                  run.GetAdjustedCPUTime() * toMicro};
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times_[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+                times_[name] = times;
                 medians_[name] = true;
             } else if (run.run_type == Run::RT_Iteration && !medians_[name]) {
-                times_[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+                times_[name] = times;
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // False when an operation is above its limit or missing.
-    bool PrintRatios() const
+    // Prints each operation beside its floor and whether its goal holds, then the goals not
+    // held and the benchmarks that could not do their operation. Gives the exit code of
+    // the run: 1 when a benchmark failed, also when only its floor did; a goal not held is
+    // a figure, not a failure.
+    int PrintRatios() const
     {
-        bool allHeld = true;
-        std::printf("\n%-22s %14s %14s %8s %8s %6s\n", "operation / floor", "wall", "floor wall", "ratio",
-                    "cpu", "limit");
-        std::printf("(times in each benchmark's unit; ratio of wall times, then of processor times)\n");
+        std::vector<std::string> notHeld;
+        std::printf("\n%-34s %12s %12s %8s %8s %6s\n", "operation / floor", "wall", "floor wall", "ratio", "cpu",
+                    "limit");
+        std::printf("(medians in microseconds an iteration; ratio of wall times, then of processor times)\n");
         for (const Pair& p : pairs_) {
             const auto op = times_.find(p.operation);
             const auto fl = times_.find(p.floor);
+            if (p.floor.empty() && op != times_.end() && !failed_.count(p.operation)) {
+                // A goal in time alone.
+                const bool held = op->second.first <= p.limit * 1000;
+                std::printf("%-34s %12.1f %12s %8s %8s %6.0f ms %s\n", p.operation.c_str(), op->second.first, "", "",
+                            "", p.limit, held ? "held" : "NOT HELD");
+                if (!held)
+                    notHeld.push_back(p.operation);
+                continue;
+            }
+            if (failed_.count(p.operation) || failed_.count(p.floor)) {
+                std::printf("%-34s FAILED: could not be measured\n", p.operation.c_str());
+                continue;
+            }
             if (op == times_.end() || fl == times_.end() || fl->second.first <= 0 || fl->second.second <= 0) {
-                std::printf("%-22s missing\n", p.operation.c_str());
-                allHeld = false;
+                std::printf("%-34s not run\n", p.operation.c_str());
                 continue;
             }
             const double wall = op->second.first / fl->second.first;
             const double cpu = op->second.second / fl->second.second;
-            const bool held = wall <= p.limit;
-            allHeld = allHeld && held;
-            std::printf("%-22s %14.1f %14.1f %8.2f %8.2f %6.1f %s\n", p.operation.c_str(), op->second.first,
-                        fl->second.first, wall, cpu, p.limit, held ? "held" : "NOT HELD");
+            const bool held = p.limit <= 0 || wall <= p.limit;
+            std::printf("%-34s %12.1f %12.1f %8.2f %8.2f ", p.operation.c_str(), op->second.first, fl->second.first,
+                        wall, cpu);
+            if (p.limit > 0)
+                std::printf("%6.2f %s\n", p.limit, held ? "held" : "NOT HELD");
+            else
+                std::printf("%6s (no goal)\n", "");
+            std::printf("  beside %s\n", p.floor.c_str());
+            if (!held)
+                notHeld.push_back(p.operation + " beside " + p.floor);
         }
-        return allHeld;
+        if (notHeld.empty())
+            std::printf("\nEvery goal held.\n");
+        else
+            std::printf("\n%zu goal(s) NOT HELD:\n", notHeld.size());
+        for (const std::string& goal : notHeld)
+            std::printf("  NOT HELD: %s\n", goal.c_str());
+        for (const auto& [name, why] : failed_)
+            std::printf("FAILED: %s: %s\n", name.c_str(), why.c_str());
+        std::fflush(stdout);
+        return failed_.empty() ? 0 : 1;
     }
+
+    void Add(const Pair& pair) { pairs_.push_back(pair); }
 
 private:
     std::vector<Pair> pairs_;
     std::map<std::string, std::pair<double, double>> times_;
     std::map<std::string, bool> medians_;
+    std::map<std::string, std::string> failed_;
 };
 
 // The machines are shared: unless the command line says otherwise, each benchmark runs

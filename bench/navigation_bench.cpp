@@ -3,6 +3,7 @@
 // week notes, and the month calendar, and reselects the lesson cell. Beside it, its floor:
 // the files the steps read, read by the same functions with no window.
 #include "bench/filework.h"
+#include "bench/paintfloor.h"
 #include "platform/core/dateutils.h"
 #include "platform/core/filesys.h"
 #include "platform/widgets/forms.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    paintfloor::QuietRepeats();
     QTemporaryDir root;
     if (!root.isValid())
         return 1;
@@ -155,14 +157,23 @@ int main(int argc, char** argv)
         return 1;
     }
     Form1->LessonPanelClick(Form1->LessonPanels[0][2]);
+    Application->ProcessMessages();
+    const long paints = paintfloor::PaintsOf([] {
+        WORD key = 'D';
+        Form1->FormKeyDown(Form1, key, TShiftState{ssAlt});
+        Application->ProcessMessages();
+    });
+    paintfloor::PrintEnvironment(Form1->Widget());
 
     std::vector<char*> args = filework::WithRepetitions(argc, argv);
     int count = int(args.size()) - 1;
     benchmark::Initialize(&count, args.data());
-    filework::RatioReporter reporter({{"BM_SchoolDaySteps", "BM_SchoolDayStepsFloor", 5.0}});
+    filework::RatioReporter reporter({{"BM_SchoolDaySteps", "BM_SchoolDayStepsFloor", 5.0},
+                                      {"BM_SchoolDaySteps", paintfloor::RegisterPaintFloor(paints, StepsPerRun), 0}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    const int failed = reporter.PrintRatios();
+    paintfloor::PrintRepeats();
     benchmark::Shutdown();
     ResetSeams();
-    return 0;
+    return failed;
 }

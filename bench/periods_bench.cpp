@@ -3,6 +3,7 @@
 // and notes read) with a year of homework and notes present. Beside each, its floor: the
 // same files written or read by the same functions, with no window work.
 #include "bench/filework.h"
+#include "bench/paintfloor.h"
 #include "platform/core/dateutils.h"
 #include "platform/core/filesys.h"
 #include "platform/widgets/forms.h"
@@ -104,10 +105,14 @@ void BM_NotesKeystroke(benchmark::State& state)
     OpenTimetable open(false);
     int n = 0;
     for (auto _ : state) {
-        // Each change of the memo's text runs the whole save, as a typed character does.
+        // Each change of the memo's text runs the whole save once the keys typed ahead are
+        // taken, as a typed character does.
         Form1->NotesMemo->SetText(QStringLiteral("Test on Friday, chapter %1").arg(n++ % 10));
+        Application->ProcessMessages();
     }
-    if (!QFile::exists(Form1->UserFolder + Form1->NotesFileName))
+    TStringList written;
+    const QString path = Form1->UserFolder + Form1->NotesFileName;
+    if (!QFile::exists(path) || (written.LoadFromFile(path), written.Lines().join(QStringLiteral("\r\n")) != Form1->NotesMemo->Text()))
         state.SkipWithError("the notes were not written");
 }
 BENCHMARK(BM_NotesKeystroke)->Unit(benchmark::kMicrosecond);
@@ -169,13 +174,16 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    paintfloor::QuietRepeats();
+    paintfloor::PrintEnvironment();
     std::vector<char*> args = filework::WithRepetitions(argc, argv);
     int count = int(args.size()) - 1;
     benchmark::Initialize(&count, args.data());
     filework::RatioReporter reporter({{"BM_NotesKeystroke", "BM_NotesKeystrokeFloor", 3.0},
                                       {"BM_DateChange", "BM_DateChangeFloor", 5.0}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    const int failed = reporter.PrintRatios();
+    paintfloor::PrintRepeats();
     benchmark::Shutdown();
-    return 0;
+    return failed;
 }

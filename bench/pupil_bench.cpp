@@ -3,9 +3,11 @@
 // adds a period to a full list, each with the window shown, a lesson cell selected and
 // the painting done. Beside them their physical floors, done with plain POSIX calls.
 // For a slow disk run it with delayed syncs (strace delays only the calls it traces), e.g.
-//   strace --seccomp-bpf -f -o /dev/null -e trace=fsync,syncfs -e inject=fsync,syncfs:delay_enter=15000
-//     build/bench/bench/pupil_bench --benchmark_filter='Keystroke|AddPeriod'
+//   strace --seccomp-bpf -f -o /dev/null -e trace=fsync,fdatasync,syncfs
+//     -e inject=fsync,fdatasync,syncfs:delay_enter=15000
+//     env BENCH_SLOW_SYNCS=1 build/bench/bench/pupil_bench --benchmark_filter='Keystroke|AddPeriod'
 #include "bench/filework.h"
+#include "bench/paintfloor.h"
 #include "bench/pupildata.h"
 #include "platform/core/dateutils.h"
 #include "platform/core/filesys.h"
@@ -274,6 +276,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    paintfloor::QuietRepeats();
     const char* where = std::getenv("BENCH_DIR");  // a folder on the disk to measure
     QTemporaryDir root(where ? QString::fromLocal8Bit(where) + QStringLiteral("/pupil-XXXXXX")
                              : QDir::tempPath() + QStringLiteral("/pupil-XXXXXX"));
@@ -306,6 +309,31 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // How many widgets each operation paints, for its floor that paints as many labels.
+    Select(12);
+    const long stepPaints = paintfloor::PaintsOf([] {
+        WORD key = 'D';
+        Form1->FormKeyDown(Form1, key, TShiftState{ssAlt});
+        Application->ProcessMessages();
+    });
+    const long clickPaints = paintfloor::PaintsOf([] {
+        Form1->CalendarDayClick(Form1->MonthDayLabels[9]);
+        Application->ProcessMessages();
+    });
+    const QString anna = Form1->ProgramFolder + QStringLiteral("Anna.dfd");
+    const long openPaints = paintfloor::PaintsOf([&] {
+        Form1->OpenTimetable(anna);
+        Application->ProcessMessages();
+    });
+    const long anotherPaints = paintfloor::PaintsOf([&] {
+        Form1->OpenTimetable(Form1->ProgramFolder + QStringLiteral("Pupil1.dfd"));
+        Application->ProcessMessages();
+    });
+    Form1->OpenTimetable(anna);
+    g_open = -1;
+    Select(1);
+    paintfloor::PrintEnvironment(Form1->Widget());
+
     std::vector<char*> args = filework::WithRepetitions(argc, argv, 15);
     int count = int(args.size()) - 1;
     benchmark::Initialize(&count, args.data());
@@ -323,9 +351,22 @@ int main(int argc, char** argv)
         {"BM_OpenAnother/years:12", "BM_OneRedrawFloor/years:12", 3.0},
         {"BM_NotesKeystroke/years:12", "BM_NotesKeystrokeFloor/years:12", 1.5},
     });
+    // Beside plain Qt painting as many labels: a calendar click and an Open of another
+    // timetable are to stay ahead of it.
+    for (int years : {1, 5, 12}) {
+        const std::string y = "/years:" + std::to_string(years);
+        reporter.Add({"BM_SchoolDaySteps" + y, paintfloor::RegisterPaintFloor(stepPaints, StepsPerRun), 0});
+        reporter.Add({"BM_DateChange" + y, paintfloor::RegisterPaintFloor(clickPaints, 1), 1.0});
+        reporter.Add({"BM_Open" + y, paintfloor::RegisterPaintFloor(openPaints, 1), 0});
+    }
+    reporter.Add({"BM_OpenAnother/years:12", paintfloor::RegisterPaintFloor(anotherPaints, 1), 1.0});
+    // A period added to a full list: 100 ms, or 0.5 s on a disk whose syncs take 15 ms
+    // (the strace command above, with BENCH_SLOW_SYNCS=1 set).
+    reporter.Add({"BM_AddPeriodFullList", "", std::getenv("BENCH_SLOW_SYNCS") ? 500.0 : 100.0});
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    const int failed = reporter.PrintRatios();
+    paintfloor::PrintRepeats();
     benchmark::Shutdown();
     ResetSeams();
-    return 0;
+    return failed;
 }

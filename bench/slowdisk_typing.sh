@@ -1,6 +1,6 @@
 #!/bin/bash
 # Twenty characters typed into the week notes of the real window, on a disk whose syncs
-# take 15 ms (strace delays every fsync and syncfs): what the memo shows when typing ends
+# take 15 ms (strace delays every fsync, fdatasync and syncfs): what the memo shows when typing ends
 # (a screenshot) and when the notes file held all of it (the last rename strace saw).
 #   bench/slowdisk_typing.sh build/bench/program [display number]
 # Needs Xvfb, xdotool, strace and ImageMagick's import. Not a test: it prints figures.
@@ -28,8 +28,8 @@ export DISPLAY=:$D QUORVEL_REGISTRY=$WORK/registry
 Xvfb :$D -screen 0 1024x768x24 >/dev/null 2>&1 &
 XVFB=$!
 sleep 1
-(cd "$P" && exec strace --seccomp-bpf -f -tt -o "$WORK/syncs.log" -e trace=fsync,syncfs,rename \
-    -e inject=fsync,syncfs:delay_enter=15000 ./plandor Anna) &
+(cd "$P" && exec strace --seccomp-bpf -f -tt -o "$WORK/syncs.log" -e trace=fsync,fdatasync,syncfs,rename \
+    -e inject=fsync,fdatasync,syncfs:delay_enter=15000 ./plandor Anna) &
 TRACER=$!
 WINDOW=
 for _ in $(seq 100); do

@@ -4,7 +4,10 @@
 # server, and the process's peak resident memory (VmHWM) a second after that. Medians of
 # the runs, the two started in turn. Not a test: it prints figures.
 #   bench/startup.sh build/bench/program build/bench/bench/bare_window [runs] [display]
-# Needs Xvfb and xdotool.
+# With COLD=1 each start begins with the programs' files, their libraries, the Qt plugins,
+# the fonts and the font caches out of the page cache, as after log-on (only those files
+# are evicted, with posix_fadvise: other programs keep theirs).
+# Needs Xvfb, xdotool and python3.
 set -u
 PROGRAM=$(realpath "$1")
 BARE=$(realpath "$2")
@@ -17,10 +20,39 @@ Xvfb :$D -screen 0 1024x768x24 >/dev/null 2>&1 &
 XVFB=$!
 sleep 1
 
+# The files a start reads besides the data: libraries, Qt plugins, fonts and font caches.
+COLD_FILES=$WORK/cold-files
+if [ "${COLD:-0}" = 1 ]; then
+    {
+        for binary in "$PROGRAM/plandor" "$PROGRAM/notivo" "$BARE"; do
+            echo "$binary"
+            ldd "$binary" | awk '$3 ~ /^\// {print $3}'
+        done
+        find /usr/lib/x86_64-linux-gnu/qt6/plugins -name '*.so' 2>/dev/null
+        fc-list --format '%{file}\n' 2>/dev/null
+        find /var/cache/fontconfig "$HOME/.cache/fontconfig" -type f 2>/dev/null
+        find "$WORK/program" -type f
+    } | sort -u >"$COLD_FILES"
+fi
+evict() {
+    [ "${COLD:-0}" = 1 ] || return 0
+    python3 - "$COLD_FILES" <<'PY'
+import os, sys
+for path in open(sys.argv[1]).read().split("\n"):
+    try:
+        fd = os.open(os.path.realpath(path), os.O_RDONLY)
+    except OSError:
+        continue
+    os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+    os.close(fd)
+PY
+}
+
 # One start: prints "milliseconds kilobytes".
 measure() {
     local name=$1 dir=$2
     shift 2
+    evict
     local start=$(date +%s%N)
     (cd "$dir" && exec "$@") >/dev/null 2>&1 &
     local pid=$!
@@ -54,6 +86,6 @@ for _ in $(seq "$RUNS"); do
 done
 kill "$XVFB"
 for what in plandor bare; do
-    echo "$what: start-up $(cut -d' ' -f1 "$WORK/$what" | median) ms, peak memory $(cut -d' ' -f2 "$WORK/$what" | median) kB"
+    echo "$what$([ "${COLD:-0}" = 1 ] && echo " (cold)"): start-up $(cut -d' ' -f1 "$WORK/$what" | median) ms, peak memory $(cut -d' ' -f2 "$WORK/$what" | median) kB"
 done
 rm -rf "$WORK"

@@ -2,6 +2,7 @@
 // shown and painted, beside its floor: the folder listed for its "*.dfd" files and the
 // reminder list of each one listed read, with plain POSIX calls.
 #include "bench/filework.h"
+#include "bench/paintfloor.h"
 #include "bench/pupildata.h"
 #include "platform/core/filesys.h"
 #include "platform/core/seams.h"
@@ -66,6 +67,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The offscreen platform cannot raise a window: said once, not at every showing.
+    paintfloor::QuietRepeats();
     QTemporaryDir root;
     if (!root.isValid())
         return 1;
@@ -80,6 +83,16 @@ int main(int argc, char** argv)
     Application->Initialize();
     Application->CreateForm(Form1);
     Application->CreateForm(Form10);
+    std::map<int, long> paints;
+    for (int timetables : {1, 10, 40}) {
+        SetProgramFolderForTest(ProgramOf(timetables));
+        paints[timetables] = paintfloor::PaintsOf([] {
+            Form10->Show();
+            Application->ProcessMessages();
+            Form10->Hide();
+        });
+    }
+    paintfloor::PrintEnvironment(Form10->Widget());
 
     std::vector<char*> args = filework::WithRepetitions(argc, argv);
     int count = int(args.size()) - 1;
@@ -87,9 +100,13 @@ int main(int argc, char** argv)
     filework::RatioReporter reporter({{"BM_TrayPopup/timetables:1", "BM_TrayPopupFloor/timetables:1", 5.0},
                                       {"BM_TrayPopup/timetables:10", "BM_TrayPopupFloor/timetables:10", 5.0},
                                       {"BM_TrayPopup/timetables:40", "BM_TrayPopupFloor/timetables:40", 5.0}});
+    for (int timetables : {1, 10, 40})
+        reporter.Add({"BM_TrayPopup/timetables:" + std::to_string(timetables),
+                      paintfloor::RegisterPaintFloor(paints[timetables], 1), 0});
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    const int failed = reporter.PrintRatios();
+    paintfloor::PrintRepeats();
     benchmark::Shutdown();
     ResetSeams();
-    return 0;
+    return failed;
 }

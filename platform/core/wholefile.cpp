@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -15,7 +14,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -219,7 +217,7 @@ bool TWholeFile::commit()
     if (fd_ < 0)
         return false;
     TSyncBatch* batch = TSyncBatch::current();
-    if (!batch && FileFsync(path_, fd_) != 0)
+    if (FileFsync(path_, fd_) != 0)
         return fail(QStringLiteral("Cannot write %1").arg(path_), errno);
     const int fd = fd_;
     fd_ = -1;
@@ -266,6 +264,26 @@ void TWholeFile::releaseLock()
         ::close(lockFd_);
         lockFd_ = -1;
     }
+}
+
+bool LinkWholeFile(const QString& from, const QString& path)
+{
+    const QByteArray source = encoded(from);
+    const QByteArray target = encoded(path);
+    struct stat st;
+    if (::lstat(source.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    // A name left at the path (a stopped renumbering's) would stop the link.
+    if (::unlink(target.constData()) != 0 && errno != ENOENT)
+        return false;
+    if (::link(source.constData(), target.constData()) != 0)
+        return false;
+    ReportFileStep("write", path);
+    if (TSyncBatch* batch = TSyncBatch::current())
+        batch->folders_.append(folderOf(path));
+    else
+        syncFolder(folderOf(path));
+    return true;
 }
 
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, int mode, QString* error)
@@ -330,29 +348,20 @@ bool TSyncBatch::Sync(QString* error)
 {
     if (activeBatch == this)
         activeBatch = nullptr;
-    // One sync of a file system writes its files' data and its folders' names alike.
-    std::vector<dev_t> synced;
+    // The files' data is on the disk already; what is left is their names. Only these
+    // folders are synced, never the whole file system with every other program's writes.
     bool ok = true;
     folders_.removeDuplicates();
     for (const QString& folder : folders_) {
         const int dir = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        struct stat st;
-        if (dir < 0 || ::fstat(dir, &st) != 0) {
+        if (dir < 0 || ::fsync(dir) != 0) {
+            const int err = errno;
             if (dir >= 0)
                 ::close(dir);
             if (error)
-                *error = QStringLiteral("Cannot sync %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+                *error = QStringLiteral("Cannot sync %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(err)));
             ok = false;
             continue;
-        }
-        if (std::find(synced.begin(), synced.end(), st.st_dev) == synced.end()) {
-            if (::syncfs(dir) != 0) {
-                if (error)
-                    *error = QStringLiteral("Cannot sync %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
-                ok = false;
-            } else {
-                synced.push_back(st.st_dev);
-            }
         }
         ::close(dir);
     }

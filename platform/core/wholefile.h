@@ -54,11 +54,17 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, int mode = -1,
 // two syncs.
 bool WriteWholeFileIfChanged(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
-// While a batch lives on this thread, the fresh files written are renamed into place
-// without a sync each; Sync() then makes all of them durable together, one sync for each
-// file system they lie on. For staged files that count only from a later commit point:
-// nothing may rely on them before Sync() has returned true. Sync() ends the batch (the
-// destructor syncs one that was not ended); batches do not nest.
+// A second name for the ordinary file at from, at path (which it replaces): the same bytes
+// and mode with nothing to copy, and nothing to sync but the folder. For files that are
+// only ever replaced whole, never written in place. False, and nothing made, when from is
+// no ordinary file or the file system makes no such names: the caller copies instead.
+bool LinkWholeFile(const QString& from, const QString& path);
+
+// While a batch lives on this thread, each fresh file written (or linked) is synced
+// itself, but its folder is not; Sync() then syncs every folder they lie in, once each.
+// For staged files that count only from a later commit point: nothing may rely on their
+// names before Sync() has returned true. Sync() ends the batch (the destructor syncs one
+// that was not ended); batches do not nest.
 class TSyncBatch {
 public:
     TSyncBatch();
@@ -69,6 +75,7 @@ public:
 
 private:
     friend class TWholeFile;
+    friend bool LinkWholeFile(const QString&, const QString&);
     static TSyncBatch* current();
     QStringList folders_;
 };

@@ -264,8 +264,9 @@ SaveOutcome SavePeriod(PeriodTable& table, int& loadedPeriod, int& pendingPeriod
         // A renumbering that a stop left unfinished is finished first, or it would later
         // undo this save.
         const QString listPath = folders.userFolder + PeriodListFileName();
-        if (!RecoverPeriodFiles(folders.userFolder))
-            throw EFCreateError(QStringLiteral("Cannot create file \"%1\".").arg(listPath));
+        QString unfinished;
+        if (!RecoverPeriodFiles(folders.userFolder, &unfinished))
+            throw EFCreateError(unfinished);
 
         const QString target = plan.target < 0 ? folders.timetablePath
                                                : PeriodFilePath(plan.table, plan.target, folders);

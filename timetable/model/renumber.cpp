@@ -9,8 +9,11 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace periods {
@@ -114,6 +117,58 @@ void discardStaged(const QString& userFolder)
     RemoveStoppedWrites(programFolder, {mainNameOf(userFolder) + kStaged});
 }
 
+// What a look at a path found: nothing there (ENOENT alone), something, or an error that
+// tells neither.
+enum class Found {
+    Nothing,
+    Something,
+    Unknown
+};
+
+Found lookAt(const QString& path, QString* error)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+        return Found::Something;
+    if (errno == ENOENT)
+        return Found::Nothing;
+    if (error)
+        *error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    return Found::Unknown;
+}
+
+// The whole file, or false with the reason: a read cut short by an error is no content.
+bool readWhole(const QString& path, QByteArray& bytes, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    int err = 0;
+    if (fd < 0) {
+        err = errno;
+    } else {
+        struct stat st;
+        if (::fstat(fd, &st) != 0)
+            err = errno;
+        else if (S_ISDIR(st.st_mode))
+            err = EISDIR;
+        bytes.clear();
+        char buffer[16 * 1024];
+        while (err == 0) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                err = errno;
+            if (got <= 0)
+                break;
+            bytes.append(buffer, int(got));
+        }
+        ::close(fd);
+    }
+    if (err != 0 && error)
+        *error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(err)));
+    return err == 0;
+}
+
 struct Journal {
     QString mainName;
     QStringList oldList;
@@ -124,25 +179,19 @@ struct Journal {
 // lines and those lines, then one step a line, "move <name>" or "delete <name>", the move
 // of the list last. Only a journal of this timetable's own files is acted on: one copied
 // from another timetable's folder, or made by hand, may name any file.
-bool readJournal(const QString& path, const QString& userFolder, Journal& journal)
+bool isOwnJournal(const QStringList& lines, const QString& userFolder, Journal& journal)
 {
-    TStringList lines;
-    try {
-        lines.LoadFromFile(path);
-    } catch (const Exception&) {
-        return false;
-    }
-    if (lines.Count() < 2)
+    if (lines.size() < 2)
         return false;
     journal.mainName = lines[0];
     if (journal.mainName != mainNameOf(userFolder))
         return false;
     bool ok = false;
     const int n = lines[1].toInt(&ok);
-    if (!ok || n < 0 || n > lines.Count() - 2)
+    if (!ok || n < 0 || n > lines.size() - 2)
         return false;
-    journal.oldList = lines.Lines().mid(2, n);
-    journal.ops = lines.Lines().mid(2 + n);
+    journal.oldList = lines.mid(2, n);
+    journal.ops = lines.mid(2 + n);
     // A renumbering writes no period beyond the old table's count, which is one for a
     // timetable that had no list yet.
     const int highest = std::max(n, 1);
@@ -168,43 +217,30 @@ bool readJournal(const QString& path, const QString& userFolder, Journal& journa
     return true;
 }
 
-QStringList listOnDisk(const QString& userFolder)
+// The period list's lines; false when a list is there but cannot be read.
+bool listOnDisk(const QString& userFolder, QStringList& lines, QString* error)
 {
-    TStringList list;
-    try {
-        if (QFile::exists(userFolder + kListName))
-            list.LoadFromFile(userFolder + kListName);
-    } catch (const Exception&) {
-    }
-    return list.Lines();
-}
-
-}  // namespace
-
-QString RenumberJournalFileName()
-{
-    return kListName + QStringLiteral(".journal");
-}
-
-bool RecoverPeriodFiles(const QString& userFolder)
-{
-    const QString journalPath = userFolder + RenumberJournalFileName();
-    const bool listStillOld = present(userFolder + kListName + kStaged);
-    Journal journal;
-    if (!present(journalPath)) {
-        if (listStillOld)
-            discardStaged(userFolder);
+    const QString path = userFolder + kListName;
+    lines.clear();
+    switch (lookAt(path, error)) {
+    case Found::Nothing:
         return true;
+    case Found::Unknown:
+        return false;
+    case Found::Something:
+        break;
     }
-    // A journal that does not belong to the list as it stands (the timetable was made
-    // anew in that folder) is left over from another timetable: it is thrown away, before
-    // the fresh files, so that a stop in between cannot make it count.
-    if (!readJournal(journalPath, userFolder, journal) || (listStillOld && listOnDisk(userFolder) != journal.oldList)) {
-        const bool removed = removeFile(journalPath);
-        discardStaged(userFolder);
-        return removed;
-    }
+    QByteArray bytes;
+    if (!readWhole(path, bytes, error))
+        return false;
+    lines = DecodeTextLines(bytes);
+    return true;
+}
 
+// Puts a committed renumbering's files in place. Every step may have been done already
+// by a run that stopped.
+bool finish(const QString& userFolder, const Journal& journal)
+{
     bool finished = true;
     for (const QString& op : journal.ops) {
         const int blank = op.indexOf(QLatin1Char(' '));
@@ -214,11 +250,10 @@ bool RecoverPeriodFiles(const QString& userFolder)
             continue;
         if (verb == QLatin1String("move")) {
             const QString staged = path + kStaged;
-            if (!present(staged))
-                continue;  // moved before the stop
             if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()) != 0) {
-                finished = false;
-                continue;
+                if (errno != ENOENT || lookAt(staged, nullptr) != Found::Nothing)
+                    finished = false;
+                continue;  // ENOENT: moved before the stop
             }
             ReportFileStep("rename", path);
         } else if (verb == QLatin1String("delete")) {
@@ -229,18 +264,59 @@ bool RecoverPeriodFiles(const QString& userFolder)
         return false;
     syncFolder(userFolder);
     syncFolder(programFolderOf(userFolder));
-    return removeFile(journalPath);
+    return removeFile(userFolder + RenumberJournalFileName());
+}
+
+}  // namespace
+
+QString RenumberJournalFileName()
+{
+    return kListName + QStringLiteral(".journal");
+}
+
+bool RecoverPeriodFiles(const QString& userFolder, QString* error)
+{
+    const QString journalPath = userFolder + RenumberJournalFileName();
+    // A journal, a fresh list or a list that cannot be looked at or read is neither
+    // trusted nor thrown away: the next reading tries again.
+    const Found stagedList = lookAt(userFolder + kListName + kStaged, error);
+    const Found found = lookAt(journalPath, error);
+    if (stagedList == Found::Unknown || found == Found::Unknown)
+        return false;
+    const bool listStillOld = stagedList == Found::Something;
+    if (found == Found::Nothing) {
+        if (listStillOld)
+            discardStaged(userFolder);
+        return true;
+    }
+    QByteArray bytes;
+    QStringList oldList;
+    if (!readWhole(journalPath, bytes, error) || (listStillOld && !listOnDisk(userFolder, oldList, error)))
+        return false;
+    // A journal that does not belong to the list as it stands (the timetable was made
+    // anew in that folder) is left over from another timetable: it is thrown away, before
+    // the fresh files, so that a stop in between cannot make it count.
+    Journal journal;
+    if (!isOwnJournal(DecodeTextLines(bytes), userFolder, journal) || (listStillOld && oldList != journal.oldList)) {
+        const bool removed = removeFile(journalPath);
+        discardStaged(userFolder);
+        return removed;
+    }
+    if (finish(userFolder, journal))
+        return true;
+    if (error)
+        *error = QStringLiteral("Cannot create file \"%1\".").arg(userFolder + kListName);
+    return false;
 }
 
 RenumberResult CommitPeriodFiles(const QString& userFolder, const QString& mainFileName,
                                  const QVector<PeriodFileChange>& changes, const QStringList& newList)
 {
-    const QStringList oldList = listOnDisk(userFolder);
-    TStringList journal;
-    journal.Add(mainFileName);
-    journal.Add(QString::number(oldList.size()));
-    for (const QString& line : oldList)
-        journal.Add(line);
+    QString error;
+    Journal journal;
+    journal.mainName = mainFileName;
+    if (!listOnDisk(userFolder, journal.oldList, &error))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(userFolder + kListName, error));
     // A file that cannot be replaced (a folder in its place) stops the step before anything
     // is written: after the commit nothing may fail.
     for (const PeriodFileChange& change : changes)
@@ -252,7 +328,8 @@ RenumberResult CommitPeriodFiles(const QString& userFolder, const QString& mainF
     if (!replaceable(userFolder + kListName))
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\".").arg(userFolder + kListName));
     try {
-        // The fresh files are synced together, once, before the journal makes them count.
+        // Each fresh file is synced as it is written; their folders once, together, before
+        // the journal makes them count.
         TSyncBatch staging;
         // The fresh list first: it marks the fresh files until they are all gone.
         TStringList(newList).SaveToFile(userFolder + kListName + kStaged);
@@ -261,29 +338,36 @@ RenumberResult CommitPeriodFiles(const QString& userFolder, const QString& mainF
             const QString name = main ? kMainToken : ExtractFileName(change.path);
             const QString staged = change.path + kStaged;
             if (!change.copyFrom.isEmpty() && !present(change.copyFrom)) {
-                journal.Add(QStringLiteral("delete ") + name);
+                journal.ops.append(QStringLiteral("delete ") + name);
                 continue;
             }
             if (!change.copyFrom.isEmpty()) {
-                if (!CopyFile(change.copyFrom, staged, false)) {
+                // A period that only changes its number keeps its file under a second name:
+                // no bytes to copy or to sync.
+                if (!LinkWholeFile(change.copyFrom, staged) && !CopyFile(change.copyFrom, staged, false)) {
                     discardStaged(userFolder);
                     return RenumberResult::CopyFailed;
                 }
             } else {
                 TStringList(change.lines).SaveToFile(staged);
             }
-            journal.Add(QStringLiteral("move ") + name);
+            journal.ops.append(QStringLiteral("move ") + name);
         }
-        journal.Add(QStringLiteral("move ") + kListName);
-        QString error;
+        journal.ops.append(QStringLiteral("move ") + kListName);
         if (!staging.Sync(&error))
             throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(userFolder + kListName, error));
-        journal.SaveToFile(userFolder + RenumberJournalFileName());  // the commit
+        TStringList lines;
+        lines.Add(journal.mainName);
+        lines.Add(QString::number(journal.oldList.size()));
+        for (const QString& line : journal.oldList + journal.ops)
+            lines.Add(line);
+        lines.SaveToFile(userFolder + RenumberJournalFileName());  // the commit
     } catch (const EFCreateError&) {
         discardStaged(userFolder);
         throw;
     }
-    RecoverPeriodFiles(userFolder);
+    // Committed: what cannot be put in place now is finished by the next reading.
+    finish(userFolder, journal);
     return RenumberResult::Done;
 }
 

@@ -39,8 +39,9 @@ RenumberResult CommitPeriodFiles(const QString& userFolder, const QString& mainF
                                  const QVector<PeriodFileChange>& changes, const QStringList& newList);
 
 // Finishes a committed renumbering that a stop left behind, or throws away the fresh
-// files of one that stopped before its commit. False when a committed one could not be
-// finished (its files are then not all in place yet).
-bool RecoverPeriodFiles(const QString& userFolder);
+// files of one that stopped before its commit. False, with the reason in *error, when a
+// committed one could not be finished (its files are then not all in place yet) or when
+// its journal or list could not be read: both are then kept for the next reading.
+bool RecoverPeriodFiles(const QString& userFolder, QString* error = nullptr);
 
 }  // namespace periods

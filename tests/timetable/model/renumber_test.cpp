@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ struct Team {
             writeBytes(PeriodFilePath(table, i, folders), "lessons of " + QByteArray::number(starts[i]) + "\r\n");
     }
 
-    void save(const Scenario& s)
+    SaveOutcome save(const Scenario& s)
     {
         TStringList list;
         LoadPeriodList(folders.userFolder, list);
@@ -67,7 +68,7 @@ struct Team {
         int loaded = s.loaded;
         int pending = s.pending;
         TStringList document(QStringList{"the edit"});
-        SavePeriod(table, loaded, pending, list, document, folders);
+        return SavePeriod(table, loaded, pending, list, document, folders);
     }
 
     // What an Open reads: the period list and, for each period, its file.
@@ -188,6 +189,48 @@ TEST(Renumbering, ALeftoverJournalOfAnotherListIsThrownAway)
     writeBytes(team.folders.timetablePath, "new timetable\r\n");
     EXPECT_EQ(team.read(), std::vector<std::string>{"20000: new timetable"});
     EXPECT_EQ(team.leftovers(), "");
+}
+
+TEST(Renumbering, AJournalThatCannotBeReadIsKeptUntilItCanBe)
+{
+    // What stands at the journal's path for a while: each makes its reading fail, for root
+    // too, while looking at the path finds something.
+    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> obstacles = {
+        {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }},
+        {"a link to itself", [](const QString& path) { ASSERT_TRUE(QFile::link(path, path)); }},
+    };
+    const Scenario s{"insert", weekly(6), 2, 12668 + 7 * 2 + 3};
+    Team reference(s.starts);
+    reference.save(s);
+    const std::vector<std::string> after = reference.read();
+    for (const auto& [name, place] : obstacles) {
+        SCOPED_TRACE(name);
+        Team team(s.starts);
+        const std::vector<std::string> before = team.read();
+        // Committed: the journal is in place, no file moved yet.
+        ASSERT_EQ(saveStopped(team, s, [](int, const QString& path) { return path.endsWith(".journal"); }), 0);
+        const QString journal = team.folders.userFolder + RenumberJournalFileName();
+        ASSERT_TRUE(QFile::rename(journal, journal + ".aside"));
+        place(journal);
+        const std::string staged = team.leftovers();
+
+        QString error;
+        EXPECT_FALSE(RecoverPeriodFiles(team.folders.userFolder, &error));
+        EXPECT_TRUE(error.contains(journal)) << error.toStdString();
+        EXPECT_EQ(team.read(), before);
+        // An edit in the meantime would undo the committed one later: it is refused.
+        const SaveOutcome refused = team.save({"append", weekly(7), 2, 12668 + 7 * 20});
+        EXPECT_TRUE(refused.writeError);
+        EXPECT_FALSE(refused.documentWritten);
+        EXPECT_EQ(team.leftovers(), staged);
+        EXPECT_EQ(team.read(), before);
+
+        // Once the journal reads again, the next reading finishes the insert.
+        ASSERT_TRUE(QFileInfo(journal).isSymLink() ? QFile::remove(journal) : QDir().rmdir(journal));
+        ASSERT_TRUE(QFile::rename(journal + ".aside", journal));
+        EXPECT_EQ(team.read(), after);
+        EXPECT_EQ(team.leftovers(true), "");
+    }
 }
 
 TEST(Renumbering, AnAppendToATimetableThatHadNoListIsKept)

@@ -352,14 +352,16 @@ private:
     // Makes the user folder of a new timetable with its one-line period list, with the
     // timetable's lock taken into lock; false, with nothing written, when another window
     // has a timetable of that name open. Throws the file error, before anything else
-    // changes, when they cannot be made.
+    // changes, when the folder or the list cannot be made.
     bool MakeUserFolder(const QString& name, TFileLock& lock);
     // The lock of the timetable of that name for this window: true when this window holds
-    // it already, or lock holds it now; false, with the message shown, while another
-    // window has that timetable open. Throws the file error when it cannot be made.
+    // it already or lock holds it now, and also when its folder cannot hold a lock (nothing
+    // of the timetable can be written there either); false, with the message shown, while
+    // another window has that timetable open.
     bool TakeTimetableLock(const QString& name, TFileLock& lock);
-    // The window shows the timetable of lock from now on: the one it showed is free again.
-    void KeepTimetableLock(TFileLock& lock);
+    // The window shows the timetable of that name from now on, with lock: the one it
+    // showed before is free again.
+    void KeepTimetableLock(const QString& name, TFileLock& lock);
     // With no timetable open, Save As runs in place of the handler; true when it did.
     bool SaveAsWhenUntitled(TObject* Sender);
     // The opening of the commands on the selected lesson: Save As in their place while

@@ -29,7 +29,10 @@ namespace {
 
 const QString TimetableExt = QStringLiteral(".dfd");
 // In the user folder: locked while a window shows the timetable.
-const QString LockFileName = QStringLiteral(".plandor.lock");
+QString LockPath(const QString& programFolder, const QString& name)
+{
+    return programFolder + name + QStringLiteral("/.plandor.lock");
+}
 
 // Clears a flag when the scope ends, also when a file read throws: a flag left set
 // would keep every later change of the week notes unsaved.
@@ -120,7 +123,7 @@ void TForm1::opretskemaClick(TObject*)
     TimetableOpen = true;
     WeekFilesActive = true;
     SetCaption(name + TimetableExt);
-    KeepTimetableLock(lock);
+    KeepTimetableLock(name, lock);
     UserFolder = ProgramFolder + name + QLatin1Char('/');
     WriteWholeTimetable = true;
     LoadedPeriod = -1;
@@ -201,7 +204,7 @@ void TForm1::OpenTimetable(const QString& path)
     ClearOnExit loading(LoadingTimetable);
     TimetablePath = ProgramFolder + fileName;
     SetCaption(fileName);
-    KeepTimetableLock(lock);
+    KeepTimetableLock(UserNameOf(fileName), lock);
     // Nothing of the timetable shown until now is read as this one's.
     BlankPeriodLines();
     TimetableOpen = true;
@@ -255,7 +258,7 @@ void TForm1::SaveAs1Click(TObject*)
             return;
         TimetablePath = path;
         SetCaption(fileName);
-        KeepTimetableLock(lock);
+        KeepTimetableLock(name, lock);
         UserFolder = ProgramFolder + name + QLatin1Char('/');
         Memo3.Clear();
         ClearPeriodTable();
@@ -293,25 +296,21 @@ bool TForm1::MakeUserFolder(const QString& name, TFileLock& lock)
 
 bool TForm1::TakeTimetableLock(const QString& name, TFileLock& lock)
 {
-    const QString path = ProgramFolder + name + QLatin1Char('/') + LockFileName;
+    const QString path = LockPath(ProgramFolder, name);
     if (TimetableLock.Locked() && TimetableLock.Path() == path)
         return true;
-    switch (lock.Lock(path)) {
-    case TFileLock::Result::Locked:
+    if (lock.Lock(path) != TFileLock::Result::Held)
         return true;
-    case TFileLock::Result::Held:
-        ShowMessage(OpenElsewhereText + name + TimetableExt);
-        return false;
-    case TFileLock::Result::Failed:
-        break;
-    }
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, lock.ErrorText()));
+    ShowMessage(OpenElsewhereText + name + TimetableExt);
+    return false;
 }
 
-void TForm1::KeepTimetableLock(TFileLock& lock)
+void TForm1::KeepTimetableLock(const QString& name, TFileLock& lock)
 {
     if (lock.Locked())
         TimetableLock = std::move(lock);
+    else if (TimetableLock.Path() != LockPath(ProgramFolder, name))
+        TimetableLock.Unlock();
 }
 
 // ---- Lesson editing ------------------------------------------------------------------------

@@ -174,19 +174,17 @@ TEST_F(OneWindowTest, NewTakesTheNewTimetableAndFreesTheOneShownBefore)
     EXPECT_TRUE(Errors().empty());
 }
 
-// A lock that cannot be made (a file where the user folder must be) stops the Open with
-// the file error before the window changes.
-TEST_F(OneWindowTest, ALockThatCannotBeMadeStopsTheOpen)
+// A timetable whose folder cannot hold the lock (a file stands where the folder must be)
+// opens as before: nothing of it can be written there either. The one shown before is free.
+TEST_F(OneWindowTest, ATimetableWhoseFolderCannotHoldTheLockOpensAsBefore)
 {
     OpenByDialog(QStringLiteral("Blue"));
     ASSERT_TRUE(QDir(programFolder + QStringLiteral("Team")).removeRecursively());
     WriteLines(programFolder + QStringLiteral("Team"), {QStringLiteral("a file")});
     OpenByDialog(QStringLiteral("Team"));
-    ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_TRUE(Errors()[0].startsWith(QStringLiteral("Cannot create file \"") + LockPath(QStringLiteral("Team"))))
-        << Errors()[0].toStdString();
-    EXPECT_EQ(form->Caption(), QStringLiteral("Blue.dfd"));
-    EXPECT_FALSE(FreeForAnotherWindow(QStringLiteral("Blue")));
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(form->Caption(), QStringLiteral("Team.dfd"));
+    EXPECT_TRUE(FreeForAnotherWindow(QStringLiteral("Blue")));
 }
 
 }  // namespace

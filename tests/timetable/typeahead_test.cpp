@@ -142,8 +142,9 @@ TEST_F(TypeAheadTest, EachKeyTypedAheadIsOneStep)
         OpenWindow(c.cellSelected);
         PressSlowly(c.key, c.mods, c.times);
         const QString slowly = State();
-        if (c.expected.isValid())
+        if (c.expected.isValid()) {
             EXPECT_TRUE(slowly.startsWith(c.expected.toString(Qt::ISODate))) << slowly.toStdString();
+        }
 
         OpenWindow(c.cellSelected);
         TypeAhead(c.key, c.mods, c.times);

@@ -615,6 +615,8 @@ void TForm1::FormResize(TObject*)
 
 void TForm1::FormClose(TObject*, TCloseAction&)
 {
+    // The timetable may be opened in another window from now on.
+    TimetableLock.Unlock();
     delete WeekHomework;
     WeekHomework = nullptr;
     FreeRunTimeControls();

@@ -4,6 +4,7 @@
 // window's operations share. The members are declared here once; their definitions are
 // split by concern over the hovedform*.cpp files named at each group below.
 #include "platform/core/classes.h"
+#include "platform/core/filelock.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/forms.h"
@@ -16,6 +17,9 @@
 
 #include <QString>
 #include <QStringList>
+
+#include <deque>
+#include <functional>
 
 // A date as the views keep it.
 struct TShownDate {
@@ -163,6 +167,10 @@ public:
     bool WeekFilesActive = false;
     bool NotesModified = false;
     bool MondayFirstAtStart = false;
+    // A key's step is running; the keys that come meanwhile wait in TypedAheadKeys and run
+    // one after the other as their own steps when it ends.
+    bool KeyStepRunning = false;
+    std::deque<std::function<void()>> TypedAheadKeys;
     bool TrayAtStart = false;
     QString ProgramFolder;  // with trailing "/"
     QString UserFolder;     // ProgramFolder + timetable name + "/"
@@ -175,6 +183,8 @@ public:
     homework::HomeworkLists* WeekHomework = nullptr;
     periods::PeriodTable frada;
     feriedage HolidayMonths[3];  // previous, shown and next month
+    // Held while this window shows a timetable: no other window opens it meanwhile.
+    TFileLock TimetableLock;
 
     // Message texts, given their values by SetInterfaceTexts.
     QString UntitledCaption;        // "Time-table"
@@ -200,6 +210,7 @@ public:
     QString TeacherInfoText;        // "Teacher info "
     QString SchoolMatesText;        // "School mates "
     QString NotesWeekText;          // "Notes week "
+    QString OpenElsewhereText;      // "Time-Table already open in another window: "
 
     // ---- Construction, layout and closing (hovedform.cpp) ---------------------------------
     void FormResize(TObject* Sender);
@@ -271,6 +282,9 @@ public:
     void BuildPeriodTable();
     void ComputeWeekStart();
     void LoadPeriodForDate();
+    // The blank timetable into the period buffer: what a missing period file reads as
+    // until a period of this timetable has been read.
+    void BlankPeriodLines();
     // Puts period chosen (-1: none known) into the document and the grid.
     void LoadChosenPeriod(int chosen);
     // The period list from the user folder into Memo3 and the table; the loaded period
@@ -345,9 +359,19 @@ private:
     void FreeRunTimeControls();
 
     // Shared steps of the handlers (hovedform_files.cpp).
-    // Makes the user folder of a new timetable with its one-line period list; throws the
-    // file error, before anything else changes, when they cannot be made.
-    void MakeUserFolder(const QString& name);
+    // Makes the user folder of a new timetable with its one-line period list, with the
+    // timetable's lock taken into lock; false, with nothing written, when another window
+    // has a timetable of that name open. Throws the file error, before anything else
+    // changes, when the folder or the list cannot be made.
+    bool MakeUserFolder(const QString& name, TFileLock& lock);
+    // The lock of the timetable of that name for this window: true when this window holds
+    // it already or lock holds it now, and also when its folder cannot hold a lock (nothing
+    // of the timetable can be written there either); false, with the message shown, while
+    // another window has that timetable open.
+    bool TakeTimetableLock(const QString& name, TFileLock& lock);
+    // The window shows the timetable of that name from now on, with lock: the one it
+    // showed before is free again.
+    void KeepTimetableLock(const QString& name, TFileLock& lock);
     // With no timetable open, Save As runs in place of the handler; true when it did.
     bool SaveAsWhenUntitled(TObject* Sender);
     // The opening of the commands on the selected lesson: Save As in their place while

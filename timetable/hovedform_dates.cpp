@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -548,32 +549,62 @@ void TForm1::StepLessonCell(int rows)
 void TForm1::FormKeyDown(TObject* /*Sender*/, WORD& Key, TShiftState Shift)
 {
     const WORD key = Key;
-    auto run = [&](auto action) {
-        // Consumed before the step runs: a step that fails has still been this key's one step.
-        Key = 0;
-        SetActiveControl(Panel1);
-        action();
-    };
+    std::function<void()> back;
+    std::function<void()> forward;
     // Ctrl goes back, Alt forward; with both held the back step runs first.
     if (Shift.Contains(ssCtrl)) {
         switch (key) {
-        case 'D': run([this] { PrevSchoolDay(); }); break;
-        case 'L': run([this] { PrevLessonCell(); }); break;
-        case 'M': run([this] { mdnedClick(nullptr); }); break;
-        case 'W': run([this] { WeekBack(); }); break;
-        case 'Y': run([this] { nedClick(nullptr); }); break;
-        case 'I': run([this] { BitBtn3Click(nullptr); }); break;
+        case 'D': back = [this] { PrevSchoolDay(); }; break;
+        case 'L': back = [this] { PrevLessonCell(); }; break;
+        case 'M': back = [this] { mdnedClick(nullptr); }; break;
+        case 'W': back = [this] { WeekBack(); }; break;
+        case 'Y': back = [this] { nedClick(nullptr); }; break;
+        case 'I': back = [this] { BitBtn3Click(nullptr); }; break;
         default: break;
         }
     }
     if (Shift.Contains(ssAlt)) {
         switch (key) {
-        case 'D': run([this] { NextSchoolDay(); }); break;
-        case 'L': run([this] { NextLessonCell(); }); break;
-        case 'M': run([this] { mdopClick(nullptr); }); break;
-        case 'W': run([this] { WeekForward(); }); break;
-        case 'Y': run([this] { opClick(nullptr); }); break;
+        case 'D': forward = [this] { NextSchoolDay(); }; break;
+        case 'L': forward = [this] { NextLessonCell(); }; break;
+        case 'M': forward = [this] { mdopClick(nullptr); }; break;
+        case 'W': forward = [this] { WeekForward(); }; break;
+        case 'Y': forward = [this] { opClick(nullptr); }; break;
         default: break;
         }
+    }
+    if (!back && !forward)
+        return;
+    // Consumed before the step runs: a step that fails has still been this key's one step.
+    Key = 0;
+    TypedAheadKeys.push_back([this, back, forward] {
+        if (back) {
+            SetActiveControl(Panel1);
+            back();
+        }
+        if (forward) {
+            SetActiveControl(Panel1);
+            forward();
+        }
+    });
+    // A step's redraw lets the waiting messages run, and with them the keys typed after
+    // this one: each of those waits for the step before it to end, so that no step goes on
+    // from a date that a later one has moved meanwhile.
+    if (KeyStepRunning)
+        return;
+    KeyStepRunning = true;
+    struct Done {
+        TForm1* form;
+        ~Done()
+        {
+            form->KeyStepRunning = false;
+            form->TypedAheadKeys.clear();
+        }
+    } done{this};
+    while (!TypedAheadKeys.empty() && !Application->SessionEnding()) {
+        const std::function<void()> step = std::move(TypedAheadKeys.front());
+        TypedAheadKeys.pop_front();
+        // A failed step shows its error before the next key's step runs.
+        Application->CallHandler(step);
     }
 }

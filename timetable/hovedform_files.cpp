@@ -28,6 +28,11 @@
 namespace {
 
 const QString TimetableExt = QStringLiteral(".dfd");
+// In the user folder: locked while a window shows the timetable.
+QString LockPath(const QString& programFolder, const QString& name)
+{
+    return programFolder + name + QStringLiteral("/.plandor.lock");
+}
 
 // Clears a flag when the scope ends, also when a file read throws: a flag left set
 // would keep every later change of the week notes unsaved.
@@ -99,7 +104,9 @@ void TForm1::opretskemaClick(TObject*)
         OpenTimetable(mainFile);
         return;
     }
-    MakeUserFolder(name);
+    TFileLock lock;
+    if (!MakeUserFolder(name, lock))
+        return;
 
     // One period from the Monday of the shown week.
     Memo3.Clear();
@@ -116,6 +123,7 @@ void TForm1::opretskemaClick(TObject*)
     TimetableOpen = true;
     WeekFilesActive = true;
     SetCaption(name + TimetableExt);
+    KeepTimetableLock(name, lock);
     UserFolder = ProgramFolder + name + QLatin1Char('/');
     WriteWholeTimetable = true;
     LoadedPeriod = -1;
@@ -185,13 +193,20 @@ void TForm1::OpenTimetable(const QString& path)
         periods::BuildPeriodTable(table, list, fileName);
     }
 
+    // A main file without its folder (copied on its own, or the folder removed) gets one,
+    // as New and Save As make it, so that its lock, edits and side files can be written.
+    CreateDir(ProgramFolder + UserNameOf(fileName));
+    TFileLock lock;
+    if (!TakeTimetableLock(UserNameOf(fileName), lock))
+        return;
+
     LoadingTimetable = true;
     ClearOnExit loading(LoadingTimetable);
     TimetablePath = ProgramFolder + fileName;
     SetCaption(fileName);
-    // A main file without its folder (copied on its own, or the folder removed) gets one,
-    // as New and Save As make it, so that its edits and side files can be written.
-    CreateDir(ProgramFolder + UserNameOf(fileName));
+    KeepTimetableLock(UserNameOf(fileName), lock);
+    // Nothing of the timetable shown until now is read as this one's.
+    BlankPeriodLines();
     TimetableOpen = true;
     ClearPeriodTable();
     WeekFilesActive = true;
@@ -238,9 +253,12 @@ void TForm1::SaveAs1Click(TObject*)
 
         // Saved as New makes a timetable: the blank week, one period from the Monday of
         // the shown week; then it is opened, so it reads back as it was written.
-        MakeUserFolder(name);
+        TFileLock lock;
+        if (!MakeUserFolder(name, lock))
+            return;
         TimetablePath = path;
         SetCaption(fileName);
+        KeepTimetableLock(name, lock);
         UserFolder = ProgramFolder + name + QLatin1Char('/');
         Memo3.Clear();
         ClearPeriodTable();
@@ -259,17 +277,40 @@ void TForm1::SaveAs1Click(TObject*)
     }
 }
 
-void TForm1::MakeUserFolder(const QString& name)
+bool TForm1::MakeUserFolder(const QString& name, TFileLock& lock)
 {
     // A name whose timetable file cannot be made is refused before its folder is.
     CheckFileNameFits(ProgramFolder + name + TimetableExt);
     CreateDir(ProgramFolder + name);
+    // A window may still show a timetable of that name whose main file has gone.
+    if (!TakeTimetableLock(name, lock))
+        return false;
     // A folder left from an earlier timetable of that name may still hold its period
     // list; the new one takes its place before anything reads it. When the folder cannot
     // be made this write reports it, before the window changes.
     TStringList list;
     list.Add(IntToStr(periods::WeekStartDayNumber(ShownDate.Year, ShownDate.Month, ShownDate.Day)));
     list.SaveToFile(ProgramFolder + name + QLatin1Char('/') + periods::PeriodListFileName());
+    return true;
+}
+
+bool TForm1::TakeTimetableLock(const QString& name, TFileLock& lock)
+{
+    const QString path = LockPath(ProgramFolder, name);
+    if (TimetableLock.Locked() && TimetableLock.Path() == path)
+        return true;
+    if (lock.Lock(path) != TFileLock::Result::Held)
+        return true;
+    ShowMessage(OpenElsewhereText + name + TimetableExt);
+    return false;
+}
+
+void TForm1::KeepTimetableLock(const QString& name, TFileLock& lock)
+{
+    if (lock.Locked())
+        TimetableLock = std::move(lock);
+    else if (TimetableLock.Path() != LockPath(ProgramFolder, name))
+        TimetableLock.Unlock();
 }
 
 // ---- Lesson editing ------------------------------------------------------------------------

@@ -238,6 +238,13 @@ void TForm1::LoadPeriodForDate()
     failures.raise();
 }
 
+void TForm1::BlankPeriodLines()
+{
+    document::skemadag blank[document::DayCount];
+    document::ClearTimetable(blank);
+    document::TimetableToLines(blank, QString(), Memo1);
+}
+
 void TForm1::LoadChosenPeriod(int chosen)
 {
     ClearLessonGrid();
@@ -251,7 +258,8 @@ void TForm1::LoadChosenPeriod(int chosen)
         SchoolClassName.clear();
         TimetableToLines();
     } else {
-        // A missing period file loads nothing: the buffer's lines are read as the period.
+        // A missing period file loads nothing: the buffer's lines are read as the period,
+        // those of the period shown before or, first in a timetable, the blank timetable.
         // One that cannot be opened leaves a blank buffer; a damaged one reads as far as it goes.
         failures.run([&] {
             try {

@@ -170,6 +170,7 @@ void TForm1::SetInterfaceTexts()
     TeacherInfoText = QStringLiteral("Teacher info ");
     SchoolMatesText = QStringLiteral("School mates ");
     NotesWeekText = QStringLiteral("Notes week ");
+    OpenElsewhereText = QStringLiteral("Time-Table already open in another window: ");
 
     // Hints and captions of the main window.
     MonthPanel->SetHint(QStringLiteral("pick a date"));

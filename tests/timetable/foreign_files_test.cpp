@@ -12,6 +12,7 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <map>
 
@@ -40,7 +41,9 @@ protected:
         QDirIterator it(root.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            all[path.mid(root.path().size())] = readBytes(path);
+            // The lock of the window that has Team open is none of its files.
+            if (QFileInfo(path).fileName() != QLatin1String(".plandor.lock"))
+                all[path.mid(root.path().size())] = readBytes(path);
         }
         return all;
     }

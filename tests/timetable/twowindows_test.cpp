@@ -1,6 +1,8 @@
-// Two windows on one timetable: while window B shows a date, the other window adds,
-// rewrites or retires a period (the files as its save leaves them); then B saves. No
-// period's lessons ever end up in another period's file.
+// The period files changed under an open window: no other window opens a timetable that
+// window B shows, but the files may still change from outside it (a copy, a sync, an older
+// program). While B shows a date, they change as another window's save of an insert, a
+// rewrite or a retirement leaves them; then B saves. No period's lessons ever end up in
+// another period's file.
 #include "periods_fixture.h"
 
 #include "timetable/lektier.h"

@@ -1,6 +1,7 @@
 // The built program under a real X session with an accessibility bus, read the way a screen
 // reader reads it (python3-pyatspi): every lesson's subject, every button's name and every
-// field's name, in the main window, the New dialog and the lesson dialog.
+// field's name, in the main window, the New dialog and the lesson dialog; the focus that a
+// navigation key gives the class panel.
 #include "fileutil.h"
 #include "pupil_fixture.h"
 #include "timetable/model/dates.h"
@@ -227,6 +228,19 @@ TEST(PlandorProcess, AScreenReaderReadsEveryLessonButtonAndFieldOfTheWindowAndIt
     ExpectEveryButtonAndFieldNamed(lesson);
     x.key(lessonDialog, "Escape");
     ASSERT_TRUE(waitFor([&] { return x.windowsNamed("^Change lesson ").isEmpty(); }, 20000));
+
+    // A navigation key puts the focus on the class panel, and the reader is told so; the
+    // next lesson is the selected one.
+    x.key(window, "alt+l");
+    nodes = reader.treeWhen(pid, [](const std::vector<Node>& n) {
+        return std::any_of(n.begin(), n.end(), [](const Node& o) { return o.name == "7b" && o.has("focused"); });
+    });
+    EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(),
+                            [](const Node& n) { return n.role == "label" && n.name == "7b" && n.has("focused"); }))
+        << Listing(WindowOf(nodes, "frame")).toStdString();
+    EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(), [](const Node& n) {
+        return n.role == "table cell" && n.name == Subject(1) && n.description == "Monday" && n.has("selected");
+    }));
 
     endSessionOf(plandor);
 }

@@ -247,6 +247,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner)
     Edit1->SetParent(Panel1);
     Edit1->SetBounds(24, 232, 433, 21);
     Edit1->SetReadOnly(true);
+    Label1->SetFocusControl(Edit1);
 
     // The wizard's buttons along the bottom of the page.
     auto pageButton = [this](const char* name, int left, const char* caption, void (TForm1::*click)(TObject*)) {

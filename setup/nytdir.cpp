@@ -36,6 +36,7 @@ Tnytdirform::Tnytdirform(TComponent* Owner) : TForm(Owner)
     Edit1->SetName("Edit1");
     Edit1->SetParent(Panel1);
     Edit1->SetBounds(8, 64, 201, 21);
+    Label2->SetFocusControl(Edit1);
 
     Button1 = new TButton(this);
     Button1->SetName("Button1");

@@ -77,6 +77,11 @@ TForm9::TForm9(TComponent* Owner) : TForm(Owner)
     mdned = MakeStepper(this, GroupBox1, "mdned", 97, back);
     Edit2 = MakeField(this, GroupBox1, "Edit2", 112);
     mdop = MakeStepper(this, GroupBox1, "mdop", 160, forward);
+    // The arrows say nothing to a listener: they are named as the main window's steppers.
+    SetAccessibleName(ned, QStringLiteral("one year back"));
+    SetAccessibleName(op, QStringLiteral("one year forward"));
+    SetAccessibleName(mdned, QStringLiteral("one month back"));
+    SetAccessibleName(mdop, QStringLiteral("one month forward"));
 
     Panel2 = new TPanel(this);
     Panel2->SetName(QStringLiteral("Panel2"));

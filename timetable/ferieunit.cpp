@@ -97,6 +97,10 @@ TFerieForm::TFerieForm(TComponent* Owner) : TForm(Owner)
     Label4 = MakeLabel(this, "Label4", 24, 176, QStringLiteral("Label4"));
     Label4->Font().SetStyle(TFontStyles{fsBold});
     Label4->Font().SetColor(clBlack);
+    Label1->SetFocusControl(Edit1);
+    Label2->SetFocusControl(feriefra);
+    Label3->SetFocusControl(ferietil);
+    Label4->SetFocusControl(ComboBox1);
 
     ColourName.clear();
     for (const QString& ident : holidays::ColourIdentifiers())

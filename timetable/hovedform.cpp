@@ -148,6 +148,8 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner)
     WeekHomework = new homework::HomeworkLists;
     TimetableOpen = false;
     PendingPeriodStart = -1;
+
+    DescribeForReaders();
 }
 
 TForm1::~TForm1()
@@ -210,6 +212,8 @@ void TForm1::BuildDesign()
         b->SetParent(this);
         b->SetBounds(24, 32, 9, 25);
         b->SetCaption(QString::fromLatin1(a.caption));
+        // Out of sight under the header: their mnemonics stay, the Tab key passes them by.
+        b->SetTabStop(false);
         *a.button = b;
     }
 

@@ -216,6 +216,9 @@ public:
     void FormResize(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
 
+    // ---- What a screen reader is told (hovedform_access.cpp) -------------------------------
+    void DescribeForReaders();
+
     // ---- Start, closing, help, texts, file helpers (hovedform_start.cpp) ------------------
     void FormShow(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);

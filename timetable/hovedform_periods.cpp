@@ -110,12 +110,16 @@ void TForm1::LessonPanelClick(TObject* Sender)
     if (!clicked)
         return;
 
+    TPanel* const before = SelectedLessonPanel;
     SelectedLessonPanel = clicked;
     for (int d = 0; d < document::DayCount; ++d)
         for (int r = 0; r < document::SlotCount; ++r)
             if (LessonPanels[d][r])
                 LessonPanels[d][r]->SetColor(clWhite);
     clicked->SetColor(clBtnFace);
+    if (before != clicked)
+        AccessibleSelectionChanged(before);
+    AccessibleSelectionChanged(clicked);
 
     if (!clicked->Caption().isEmpty()) {
         for (TMenuItem* item : {moedetid1, Lesson1, Delete1, Insert1, Add1, moedetid2, Lesson2,

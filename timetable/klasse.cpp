@@ -34,4 +34,5 @@ TForm12::TForm12(TComponent* Owner) : TForm(Owner)
     Button1->SetCaption(QStringLiteral("OK"));
     Button1->SetModalResult(mrYes);
     Button1->SetTabStop(true);
+    Label1->SetFocusControl(Edit1);
 }

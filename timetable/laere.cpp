@@ -91,10 +91,18 @@ TForm7::TForm7(TComponent* Owner) : TForm(Owner)
     sendmail->SetCaption(QString());
     sendmail->SetGlyph(EnvelopeGlyph());
     sendmail->SetTabStop(true);
+    SetAccessibleName(sendmail, QStringLiteral("Send e-mail"));
     sendmail->OnClick = [this](TObject* s) { sendmailClick(s); };
 
     TEdit* const fields[] = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7};
     std::copy(std::begin(fields), std::end(fields), fields_);
+    // Each heading names the fields of its column; "Name & addrs." shows its "&".
+    Label2->SetShowAccelChar(false);
+    for (TEdit* e : {Edit1, Edit2, Edit3, Edit4})
+        SetFieldCaption(e, Label2);
+    for (TEdit* e : {Edit5, Edit6})
+        SetFieldCaption(e, Label1);
+    SetFieldCaption(Edit7, Label3);
 
     Edit1->OnKeyUp = [this](TObject* s, WORD& k, TShiftState sh) { Edit1KeyUp(s, k, sh); };
     Edit2->OnKeyUp = [this](TObject* s, WORD& k, TShiftState sh) { Edit2KeyUp(s, k, sh); };

@@ -70,6 +70,10 @@ TForm5::TForm5(TComponent* Owner) : TForm(Owner)
     Button3->SetModalResult(mrYes);
     Button3->OnClick = [this](TObject* s) { Button3Click(s); };
 
+    // The headings name the fields below them.
+    SetFieldCaption(Memo1, Panel1);
+    SetFieldCaption(ListBox1, Panel3);
+
     Memo2 = new TMemo(this);
     Memo2->SetName(QStringLiteral("Memo2"));
     Memo2->SetParent(this);

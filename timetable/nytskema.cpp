@@ -67,6 +67,8 @@ Tnewtime::Tnewtime(TComponent* Owner) : TForm(Owner)
     Edit2->SetShowHint(true);
 
     MakeOkCancelButtons(this, Button1, 8, Button2, 166, 104);
+    Label1->SetFocusControl(Edit1);
+    Label2->SetFocusControl(Edit2);
 
     SetActiveControl(Edit1);
 }

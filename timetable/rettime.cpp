@@ -49,6 +49,9 @@ TForm11::TForm11(TComponent* Owner) : TForm(Owner)
     Edit3 = edit("Edit3", 104);
 
     MakeOkCancelButtons(this, Button1, 8, Button2, 110, 136);
+    Label1->SetFocusControl(ComboBox1);
+    Label2->SetFocusControl(Edit2);
+    Label3->SetFocusControl(Edit3);
 
     SetActiveControl(ComboBox1);
 }

@@ -129,10 +129,15 @@ TForm10::TForm10(TComponent* Owner) : TForm(Owner)
 
     StartLabel = NewLabel(4, 5, QStringLiteral(" Start "), true, &TForm10::StartLabelClick);
     CloseLabel = NewLabel(4, 5, QStringLiteral(" Close "), true, &TForm10::CloseLabelClick);
-    for (TLabel*& L : TimetableLabels)
+    // Timetable names and subjects are the pupils' own text: shown as typed.
+    for (TLabel*& L : TimetableLabels) {
         L = NewLabel(16, 0, QString(), false, &TForm10::TimetableLabelClick);
-    for (TLabel*& L : HomeworkLabels)
+        L->SetShowAccelChar(false);
+    }
+    for (TLabel*& L : HomeworkLabels) {
         L = NewLabel(28, 0, QString(), false, &TForm10::HomeworkLabelClick);
+        L->SetShowAccelChar(false);
+    }
 
     MaxTimetables = 5;
     HomeworkCount = 0;

@@ -1,5 +1,6 @@
 #include "platform/widgets/buttons.h"
 
+#include "platform/widgets/accessible.h"
 #include "platform/widgets/component.h"
 #include "platform/widgets/control.h"
 #include "platform/widgets/controlsupport.h"
@@ -47,6 +48,7 @@ void TButton::SetText(const QString& caption)
     text_ = caption;
     if (QPushButton* b = button())
         b->setText(caption);
+    AccessibleTextsChanged(this);
 }
 
 void TButton::SetDefault(bool on)
@@ -146,6 +148,7 @@ void TSpeedButton::SetText(const QString& caption)
     button()->setToolButtonStyle(glyph_.isNull()         ? Qt::ToolButtonTextOnly
                                      : caption.isEmpty() ? Qt::ToolButtonIconOnly
                                                          : Qt::ToolButtonTextBesideIcon);
+    AccessibleTextsChanged(this);
 }
 
 void TSpeedButton::SetGlyph(const QIcon& glyph)

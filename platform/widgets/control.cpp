@@ -1,6 +1,7 @@
 #include "platform/widgets/control.h"
 
 #include "platform/core/colors.h"
+#include "platform/widgets/accessible.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/component.h"
 #include "platform/widgets/controlsupport.h"
@@ -35,6 +36,7 @@ bool AcceptsEvents(const TControl* c)
 TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget)
 {
     EventHub::ensure();
+    EnsureAccessibility();
     RegisterInnerWidget(widget, this);
     // Mouse moves reach the controls also without a pressed button, as in the library.
     widget->setMouseTracking(true);
@@ -147,6 +149,15 @@ void TControl::SetText(const QString& text)
         return;
     text_ = text;
     TextChanged();
+    AccessibleTextsChanged(this);
+}
+
+void TControl::SetHint(const QString& hint)
+{
+    if (hint == hint_)
+        return;
+    hint_ = hint;
+    AccessibleTextsChanged(this);
 }
 
 void TControl::SetColor(TColor color)

@@ -8,8 +8,10 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
+struct TAccessibleState;
 class TForm;
 class TPopupMenu;
 class TWinControl;
@@ -55,7 +57,7 @@ public:
     void SetParentFont(bool on);
 
     QString Hint() const { return hint_; }
-    void SetHint(const QString& hint) { hint_ = hint; }
+    void SetHint(const QString& hint);
     // ShowHint follows the parent until it is set (ParentShowHint).
     bool ShowHint() const;
     void SetShowHint(bool on);
@@ -105,6 +107,9 @@ public:
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;
     TNotifyEvent OnResize;
+    // Asked when a screen reader reads the control: adds what the program knows to what the
+    // control shows (accessible.h).
+    std::function<void(TControl* sender, TAccessibleState& state)> OnAccessible;
 
 protected:
     TControl(TComponent* owner, QWidget* widget);

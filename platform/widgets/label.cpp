@@ -1,5 +1,6 @@
 #include "platform/widgets/label.h"
 
+#include "platform/widgets/accessible.h"
 #include "platform/widgets/component.h"
 #include "platform/widgets/control.h"
 #include "platform/widgets/controlsupport.h"
@@ -114,6 +115,15 @@ void TLabel::SetText(const QString& caption)
 {
     text_ = caption;
     TextChanged();
+    AccessibleTextsChanged(this);
+}
+
+void TLabel::SetFocusControl(TWinControl* control)
+{
+    focusControl_ = control;
+    // Qt's own fields also find their label through the buddy.
+    label()->setBuddy(control ? control->Widget() : nullptr);
+    SetFieldCaption(control, this);
 }
 
 QString TLabel::DisplayText() const
@@ -209,6 +219,7 @@ void TLabel::SetShowAccelChar(bool on)
 {
     showAccelChar_ = on;
     TextChanged();
+    AccessibleTextsChanged(this);
 }
 
 void TLabel::ApplyLook()

@@ -3,6 +3,7 @@
 #include "platform/widgets/component.h"
 #include "platform/widgets/control.h"
 #include "platform/widgets/types.h"
+#include "platform/widgets/wincontrol.h"
 
 #include <QString>
 
@@ -28,6 +29,10 @@ public:
     void SetShowAccelChar(bool on);
     // The text as shown.
     QString DisplayText() const;
+    // The field this label stands beside as its caption: a screen reader reads the
+    // label's text as the field's name.
+    TWinControl* FocusControl() const { return focusControl_; }
+    void SetFocusControl(TWinControl* control);
 
 protected:
     void TextChanged() override;
@@ -55,4 +60,5 @@ private:
     TAlignment alignment_ = taLeftJustify;
     bool wordWrap_ = false;
     bool showAccelChar_ = true;
+    TWinControl* focusControl_ = nullptr;
 };

@@ -74,7 +74,7 @@ protected:
         bevel(panel->bevelOuter_);
         r.adjust(panel->borderWidth_, panel->borderWidth_, -panel->borderWidth_, -panel->borderWidth_);
         bevel(panel->bevelInner_);
-        const QString caption = StripAccelChars(panel->Caption());
+        const QString caption = panel->ShownCaption();
         if (!caption.isEmpty()) {
             p.setPen(ToQColor(panel->Font().Color()));
             p.setFont(font());
@@ -107,6 +107,19 @@ void TPanel::SetText(const QString& caption)
 void TPanel::TextChanged()
 {
     RepaintIfChanged(Widget());
+}
+
+QString TPanel::ShownCaption() const
+{
+    return showAccelChar_ ? StripAccelChars(Caption()) : Caption();
+}
+
+void TPanel::SetShowAccelChar(bool on)
+{
+    if (showAccelChar_ == on)
+        return;
+    showAccelChar_ = on;
+    Invalidate();
 }
 
 void TPanel::SetBevelOuter(TBevelCut bevel)

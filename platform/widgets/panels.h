@@ -33,6 +33,12 @@ public:
     // The caption's place; centred by default.
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment alignment);
+    // On (default): "&" marks a letter and is not shown. Off for a caption that is the
+    // user's own text, which shows as typed.
+    bool ShowAccelChar() const { return showAccelChar_; }
+    void SetShowAccelChar(bool on);
+    // The caption as shown.
+    QString ShownCaption() const;
 
 protected:
     TRect AlignRect() const override;
@@ -46,6 +52,7 @@ private:
     int bevelWidth_ = 1;
     int borderWidth_ = 0;
     TAlignment alignment_ = taCenter;
+    bool showAccelChar_ = true;
 };
 
 // ---- Group box, image, image list, status bar ----------------------------------------------

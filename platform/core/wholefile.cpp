@@ -1,5 +1,7 @@
 #include "platform/core/wholefile.h"
 
+#include "platform/core/seams.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
@@ -22,6 +24,11 @@ TFileStepHook& stepHook()
     static TFileStepHook hook;
     return hook;
 }
+
+const bool seamResetRegistered = [] {
+    RegisterSeamReset([] { stepHook() = nullptr; });
+    return true;
+}();
 
 QByteArray encoded(const QString& path)
 {

@@ -52,7 +52,7 @@ using FailedStep = std::tuple<Obstacle, Step, bool, Action>;
 std::string FailedStepName(const ::testing::TestParamInfo<FailedStep>& info)
 {
     const char* obstacles[] = {"DamagedList", "DamagedPeriod", "UnreadableWeek", "UnreadableMonth"};
-    const char* steps[] = {"AltD", "AltW", "CalendarClick", "WeekLabel", "CtrlI"};
+    const char* steps[] = {"AltD", "AltW", "Calendar", "WeekLabel", "CtrlI"};
     const char* actions[] = {"LessonEdit", "HomeworkOk", "NotesKey", "ClassChange"};
     const auto [o, step, removed, action] = info.param;
     return std::string(obstacles[o]) + "_" + steps[step] + (removed ? "_Removed_" : "_Kept_") + actions[action];
@@ -208,7 +208,7 @@ protected:
 };
 
 // After a stopped date change the next action writes only the shown period and week.
-TEST_P(FailedStepTest, NextActionWritesOnlyTheShownPeriod)
+TEST_P(FailedStepTest, WritesOnlyTheShownWeek)
 {
     const Obstacle o = std::get<0>(GetParam());
     const Step step = std::get<1>(GetParam());

@@ -1,6 +1,9 @@
 #pragma once
 // Small file helpers the tests share: whole files as bytes or text, and the desktop-entry
 // validator's verdict.
+#include "platform/core/filesys.h"
+#include "platform/core/seams.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -9,7 +12,12 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QThread>
+
 #include <optional>
+#include <sys/stat.h>
 
 // The file's bytes; empty when it cannot be read.
 inline QByteArray readBytes(const QString& path)
@@ -32,6 +40,31 @@ inline void writeBytes(const QString& path, const QByteArray& bytes)
 
 // Copies the files of a folder (not its subfolders) into a new folder, as a user copies a
 // program folder; false when a step fails.
+// Waits until the last change of each path is settled (kept or searched once for several
+// reads), the settled age shortened so that this takes a moment: the caller holds a
+// SeamGuard that puts it back. False after ten seconds.
+inline bool waitUntilSettled(const QStringList& paths, int settledMs = 100)
+{
+    SetSettledChangeAgeForTest(settledMs);
+    QElapsedTimer clock;
+    clock.start();
+    const auto settled = [&] {
+        for (const QString& path : paths) {
+            struct stat st;
+            if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !ChangeSettled(st.st_mtim)
+                || !ChangeSettled(st.st_ctim))
+                return false;
+        }
+        return true;
+    };
+    while (!settled()) {
+        if (clock.elapsed() > 10000)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
 inline bool copyFolderFiles(const QString& from, const QString& to)
 {
     if (!QDir().mkpath(to))

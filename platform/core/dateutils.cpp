@@ -1,5 +1,7 @@
 #include "platform/core/dateutils.h"
 
+#include "platform/core/seams.h"
+
 #include <QLocale>
 
 namespace {
@@ -15,6 +17,14 @@ std::optional<TLocaleNames>& namesOverride()
     static std::optional<TLocaleNames> names;
     return names;
 }
+
+const bool seamResetRegistered = [] {
+    RegisterSeamReset([] {
+        fixedNow().reset();
+        namesOverride().reset();
+    });
+    return true;
+}();
 
 QStringList sized(QStringList list, int count)
 {

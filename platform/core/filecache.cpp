@@ -2,6 +2,7 @@
 
 #include "platform/core/classes.h"
 #include "platform/core/fileio.h"
+#include "platform/core/filesys.h"
 
 #include <QFile>
 #include <QHash>
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int MaxFiles = 128;
 constexpr qint64 MaxBytes = 4 << 20;
-constexpr qint64 SettledNs = 2'000'000'000;  // older changes than this have a stamp of their own
 
 struct Stamp {
     dev_t dev = 0;
@@ -41,13 +41,8 @@ qint64 ns(const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_ns
 
 Stamp stampOf(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)}; }
 
-bool settled(const Stamp& s)
-{
-    timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const qint64 limit = ns(now) - SettledNs;
-    return s.mtime < limit && s.ctime < limit;
-}
+// Older changes than the settled age have a stamp of their own.
+bool settled(const struct stat& st) { return ChangeSettled(st.st_mtim) && ChangeSettled(st.st_ctim); }
 
 std::mutex mutex;
 QHash<QString, Entry> files;
@@ -96,7 +91,7 @@ bool ReadLines(const QString& path, QStringList& lines, QString* error)
     lines = DecodeTextLines(content);
     // Kept only when the file stood still while it was read and has not just changed.
     if (!statted || !S_ISREG(before.st_mode) || ::fstat(fd, &after) != 0
-        || !(stampOf(before) == stampOf(after)) || !settled(stampOf(before)) || content.size() > MaxBytes / 8)
+        || !(stampOf(before) == stampOf(after)) || !settled(before) || content.size() > MaxBytes / 8)
         return true;
     std::lock_guard<std::mutex> lock(mutex);
     if (files.size() >= MaxFiles || bytes + content.size() > MaxBytes) {

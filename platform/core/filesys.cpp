@@ -1,6 +1,7 @@
 #include "platform/core/filesys.h"
 
 #include "platform/core/fileio.h"
+#include "platform/core/seams.h"
 #include "platform/core/sysutils.h"
 #include "platform/core/wholefile.h"
 
@@ -24,6 +25,27 @@ std::optional<QString>& programFolderOverride()
     static std::optional<QString> folder;
     return folder;
 }
+
+std::optional<QStringList>& fixedDrivesOverride()
+{
+    static std::optional<QStringList> roots;
+    return roots;
+}
+
+std::optional<int>& settledAgeOverride()
+{
+    static std::optional<int> milliseconds;
+    return milliseconds;
+}
+
+const bool seamResetRegistered = [] {
+    RegisterSeamReset([] {
+        programFolderOverride().reset();
+        fixedDrivesOverride().reset();
+        settledAgeOverride().reset();
+    });
+    return true;
+}();
 
 bool statPath(const QString& path, struct stat& st)
 {
@@ -257,16 +279,26 @@ bool MatchesMask(const QString& name, const QString& pattern)
     return wildcardMatch(name, pattern);
 }
 
+bool ChangeSettled(const timespec& changed)
+{
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 ageNs = (qint64(now.tv_sec) - changed.tv_sec) * 1'000'000'000 + (now.tv_nsec - changed.tv_nsec);
+    return ageNs >= qint64(settledAgeOverride().value_or(SettledChangeMs)) * 1'000'000;
+}
+
+void SetSettledChangeAgeForTest(std::optional<int> milliseconds)
+{
+    settledAgeOverride() = milliseconds;
+}
+
 QByteArray FolderNamesStamp(const QString& folder)
 {
     struct stat st;
     if (!statPath(folder, st) || !S_ISDIR(st.st_mode))
         return {};
     // Two changes inside one tick of the file system's clock leave the same times.
-    timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const auto settled = [&now](const timespec& t) { return now.tv_sec - t.tv_sec >= 2; };
-    if (!settled(st.st_mtim) || !settled(st.st_ctim))
+    if (!ChangeSettled(st.st_mtim) || !ChangeSettled(st.st_ctim))
         return {};
     const qint64 fields[] = {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec),
                              qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
@@ -357,16 +389,6 @@ bool SetCurrentDir(const QString& path)
 {
     return !path.isEmpty() && QDir::setCurrent(path);
 }
-
-namespace {
-
-std::optional<QStringList>& fixedDrivesOverride()
-{
-    static std::optional<QStringList> roots;
-    return roots;
-}
-
-}  // namespace
 
 void SetFixedDrivesForTest(const std::optional<QStringList>& roots)
 {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -85,6 +86,15 @@ std::vector<TSearchRec> FindFiles(const QString& folder, const QString& pattern,
 std::vector<TSearchRec> FindFiles(const QString& pathPattern, int attr, size_t most = SIZE_MAX,
                                   const KeepName& keep = {});
 bool MatchesMask(const QString& name, const QString& pattern);
+// A change to a file or folder counts as settled once it is this old: two changes within
+// one tick of the file system's clock may leave the same times, so only the times of a
+// settled change tell it from the next one.
+constexpr int SettledChangeMs = 2000;
+// The change at that time (a modification or status change time) is settled.
+bool ChangeSettled(const timespec& changed);
+// Seam: the settled age in milliseconds instead of SettledChangeMs, until reset with std::nullopt.
+void SetSettledChangeAgeForTest(std::optional<int> milliseconds);
+
 // A stamp of the folder's list of names: two equal stamps mean that no entry was made,
 // removed or renamed in between. Empty when the folder is missing or changed so lately
 // that its stamp may not tell the next change apart; an empty stamp equals nothing.

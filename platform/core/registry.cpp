@@ -130,7 +130,7 @@ bool TRegistry::HasSubKeys()
     return !GetKeyNames().isEmpty();
 }
 
-// The Run key's values are the desktop's autostart entries (platform/autostart.h).
+// The Run key's values are the desktop's autostart entries (platform/core/autostart.h).
 
 bool TRegistry::ValueExists(const QString& name)
 {

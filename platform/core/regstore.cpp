@@ -1,5 +1,6 @@
 #include "platform/core/regstore.h"
 
+#include "platform/core/seams.h"
 #include "platform/core/wholefile.h"
 
 #include <QDir>
@@ -101,6 +102,11 @@ std::optional<int>& stuckTimeOverride()
     static std::optional<int> milliseconds;
     return milliseconds;
 }
+
+const bool seamResetRegistered = [] {
+    RegisterSeamReset([] { stuckTimeOverride().reset(); });
+    return true;
+}();
 
 }  // namespace regfile
 

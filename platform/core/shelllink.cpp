@@ -1,5 +1,6 @@
 #include "platform/core/shelllink.h"
 
+#include "platform/core/seams.h"
 #include "platform/core/wholefile.h"
 
 #include <QFileInfo>
@@ -11,6 +12,11 @@ TShortcutHook& hook()
     static TShortcutHook h;
     return h;
 }
+
+const bool seamResetRegistered = [] {
+    RegisterSeamReset([] { hook() = nullptr; });
+    return true;
+}();
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/core/wholefile.h"
 
 #include "platform/core/fileio.h"
+#include "platform/core/seams.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -22,6 +23,11 @@ TFileStepHook& stepHook()
     static TFileStepHook hook;
     return hook;
 }
+
+const bool seamResetRegistered = [] {
+    RegisterSeamReset([] { stepHook() = nullptr; });
+    return true;
+}();
 
 QByteArray encoded(const QString& path)
 {

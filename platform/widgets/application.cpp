@@ -190,6 +190,8 @@ void TApplication::formDestroyed(TForm* form)
     mainClosed_ = false;
     if (running_)
         Terminate();
+    else
+        terminated_ = false;  // that program is over: the next main form starts one afresh
 }
 
 void TApplication::Run()

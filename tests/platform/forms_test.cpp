@@ -449,7 +449,12 @@ struct ClosingProgram {
     {
         QTest::keyClick(main->Widget(), Qt::Key_D, Qt::AltModifier);
         QTest::mouseClick(main->ClientWidget(), Qt::LeftButton);
-        QTest::qWait(50);
+        // Until a timer of the form's timer's interval has ticked a few times.
+        QTimer probe;
+        int ticks = 0;
+        QObject::connect(&probe, &QTimer::timeout, [&] { ++ticks; });
+        probe.start(5);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 4; }, 10000));
         EXPECT_EQ(eventsAfterClose, 0);
     }
 };

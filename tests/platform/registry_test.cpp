@@ -640,8 +640,9 @@ TEST_F(Registry, AStoreThatIsNotWhatItsByteOrderMarkSaysNeverLosesAWrite)
             TRegistry reg;
             reg.SetRootKey(HKEY_LOCAL_MACHINE);
             if (reg.OpenKey("\\SOFTWARE\\Quorvel", true)) {
-                if (c.directory)
+                if (c.directory) {
                     EXPECT_EQ(reg.ReadString("Directory"), QString::fromUtf8(c.directory));
+                }
                 try {
                     reg.WriteString("Version", "121");
                     written = true;
@@ -650,8 +651,9 @@ TEST_F(Registry, AStoreThatIsNotWhatItsByteOrderMarkSaysNeverLosesAWrite)
                 }
             }
         }
-        if (c.verdict != Either)
+        if (c.verdict != Either) {
             EXPECT_EQ(written, c.verdict == Read);
+        }
         if (!written) {
             EXPECT_EQ(readAll(lmFile()), c.bytes) << "a refused store was changed";
             continue;
@@ -668,7 +670,8 @@ TEST_F(Registry, AStoreThatIsNotWhatItsByteOrderMarkSaysNeverLosesAWrite)
         third.SetRootKey(HKEY_LOCAL_MACHINE);
         ASSERT_TRUE(third.OpenKey("\\SOFTWARE\\Quorvel", false));
         EXPECT_EQ(third.ReadString("Version"), "122");
-        if (c.directory)
+        if (c.directory) {
             EXPECT_EQ(third.ReadString("Directory"), QString::fromUtf8(c.directory));
+        }
     }
 }

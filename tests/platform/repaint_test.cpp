@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
@@ -271,22 +272,36 @@ TEST_F(Repaint, AnUnpaintedRunRunsWhatWaitsAndPaintsAfterwards)
     inside->SetParent(dialog);
     inside->SetCaption("Saved");
     EventLog dialogLog{inside->Widget()};
-    int shown = -1, changed = -1;
+    int shown = -1, changed = -1, result = -1;
+    // The dialog's caption changes once it has painted; it closes once the change has
+    // painted too, or after five seconds. Its timers go with it.
+    QElapsedTimer clock;
+    QTimer* poll = new QTimer(dialog->Widget());
+    QObject::connect(poll, &QTimer::timeout, [&] {
+        if (shown < 0) {
+            shown = dialogLog.Paints(inside->Widget());
+            if (shown >= 1)
+                inside->SetCaption("Saved again");
+            else
+                shown = -1;
+        } else {
+            changed = dialogLog.Paints(inside->Widget()) - shown;
+        }
+        if (changed >= 1 || clock.elapsed() > 5000) {
+            poll->stop();
+            dialog->SetModalResult(mrOk);
+        }
+    });
     QMetaObject::invokeMethod(
         qApp,
         [&] {
-            QTimer::singleShot(50, [&] {
-                shown = dialogLog.Paints(inside->Widget());
-                inside->SetCaption("Saved again");
-            });
-            QTimer::singleShot(200, [&] {
-                changed = dialogLog.Paints(inside->Widget()) - shown;
-                dialog->SetModalResult(mrOk);
-            });
-            dialog->ShowModal();
+            clock.start();
+            poll->start(10);
+            result = dialog->ShowModal();
         },
         Qt::QueuedConnection);
     Application->ProcessMessagesUnpainted();
+    EXPECT_EQ(result, mrOk);
     EXPECT_GE(shown, 1);
     EXPECT_GE(changed, 1);
     delete dialog;

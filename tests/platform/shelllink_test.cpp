@@ -28,8 +28,8 @@ QString unescaped(const QString& raw)
     return value;
 }
 
-// Exec as a desktop that follows the entry rules reads it: quoted words with \" \` \$ \\
-// inside quotes, then "%%" as "%".
+// Exec as a desktop that follows the entry rules reads it: quoted words with the escapes
+// \" \` \$ \\ inside quotes, then "%%" as "%".
 QStringList specExecWords(const QString& value)
 {
     QStringList words;

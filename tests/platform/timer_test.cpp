@@ -3,9 +3,25 @@
 #include "platform/widgets/forms.h"
 
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
+
+namespace {
+
+// Runs the message loop until a timer of that interval, started now, has ticked `count`
+// times: by then a timer of the same interval that still runs has ticked as well.
+void WaitTicks(int interval, int count)
+{
+    QTimer probe;
+    int ticks = 0;
+    QObject::connect(&probe, &QTimer::timeout, [&] { ++ticks; });
+    probe.start(interval);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= count; }, 10000));
+}
+
+}  // namespace
 
 TEST(Timer, TicksWhileEnabledAndStops)
 {
@@ -17,19 +33,18 @@ TEST(Timer, TicksWhileEnabledAndStops)
         sender = s;
     };
     timer.SetInterval(10);
-    QTest::qWait(200);
-    EXPECT_GE(ticks, 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 10000));
     EXPECT_EQ(sender, &timer);
 
     timer.SetEnabled(false);
     const int stopped = ticks;
-    QTest::qWait(60);
+    WaitTicks(10, 4);
     EXPECT_EQ(ticks, stopped);
 
     // An interval of 0 keeps an enabled timer still.
     timer.SetInterval(0);
     timer.SetEnabled(true);
-    QTest::qWait(60);
+    WaitTicks(10, 4);
     EXPECT_EQ(ticks, stopped);
 }
 
@@ -44,7 +59,8 @@ TEST(Timer, ExceptionInHandlerIsShownAndTimerGoesOn)
         throw Exception("boom");
     };
     timer.SetInterval(10);
-    QTest::qWait(150);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 10000));
+    timer.SetEnabled(false);
     Application->OnException = nullptr;
     EXPECT_GE(ticks, 2);
     EXPECT_EQ(shown.size(), ticks);
@@ -60,7 +76,8 @@ TEST(Timer, HandlerMayFreeItsTimerAndOwnerFreesIt)
         delete static_cast<TTimer*>(s);
     };
     timer->SetInterval(5);
-    QTest::qWait(60);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 1; }, 10000));
+    WaitTicks(5, 4);
     EXPECT_EQ(ticks, 1);
 
     auto owner = std::make_unique<TComponent>(nullptr);
@@ -70,6 +87,6 @@ TEST(Timer, HandlerMayFreeItsTimerAndOwnerFreesIt)
     owned->SetInterval(5);
     EXPECT_EQ(owner->ComponentCount(), 1);
     owner.reset();  // frees the timer; no tick may reach it afterwards
-    QTest::qWait(40);
+    WaitTicks(5, 4);
     EXPECT_EQ(ownedTicks, 0);
 }

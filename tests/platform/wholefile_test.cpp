@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -311,7 +310,8 @@ TEST(WholeFile, ALineBufferNeverReadsAnOutdatedFile)
     setTimes(replaced, old);
     setTimes(inPlace, old);
     // Change times cannot be set back: wait until they are old enough to be kept.
-    QThread::msleep(2100);
+    SeamGuard seams;
+    ASSERT_TRUE(waitUntilSettled({replaced, inPlace}));
     TStringList lines;
     for (int i = 0; i < 2; ++i) {
         lines.LoadFromFile(replaced);

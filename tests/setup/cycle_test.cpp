@@ -144,9 +144,11 @@ protected:
         EXPECT_EQ(entryValue(linkDir + "/readme.desktop", "Exec"), "xdg-open \"" + programDir + "/readme.txt\"");
         EXPECT_EQ(entryValue(autostart, "Exec"), "\"" + programDir + "/notivo\"");
         EXPECT_TRUE(readText(store).contains("\"Version\"=\"121\""));
-        // The tray reminder the installer started sits in the notification area.
-        EXPECT_TRUE(waitFor([&] { return running(programDir + "/notivo").size() == 1; }, 15000));
-        EXPECT_TRUE(waitFor([&] { return !session.trayIcon("notivo").isEmpty(); }, 15000));
+        // The tray reminder the installer started sits in the notification area. A loaded
+        // machine may take long to start it; the wait ends as soon as the icon is there.
+        EXPECT_TRUE(waitFor([&] { return running(programDir + "/notivo").size() == 1; }, 60000));
+        EXPECT_TRUE(waitFor([&] { return !session.trayIcon("notivo").isEmpty(); }, 60000))
+            << session.windowTree().toStdString();
     }
 
     QTemporaryDir dir;
@@ -329,7 +331,8 @@ TEST_F(Cycle, EveryEntryStartsWithGioWhateverTheFolderIsNamed)
             EXPECT_TRUE(waitFor([&] { return running(p.program).isEmpty(); }, 20000));
         }
         // Documents: the opener gets the installed file as its one argument.
-        for (const QString& doc : {"Help", "readme"}) {
+        for (const char* name : {"Help", "readme"}) {
+            const QString doc = QString::fromLatin1(name);
             const QString opened = dir.filePath("opened-" + doc + QString::number(n));
             env.insert("OPENED", opened);
             launch(linkDir + "/" + doc + ".desktop");

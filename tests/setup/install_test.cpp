@@ -386,7 +386,8 @@ TEST_F(InstallRunTest, AFailedInstallLeavesNothingAndTheNextRunEndsWhole)
         EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, UninstallKey, "UninstallString"), "<none>");
 
         // The obstacle goes; the next run installs everything.
-        QFile::setPermissions(c.left, QFile::ReadOwner | QFile::WriteOwner);
+        if (QFileInfo(c.left).isFile())
+            QFile::setPermissions(c.left, QFile::ReadOwner | QFile::WriteOwner);
         QFile::remove(c.left);
         QDir(c.left).removeRecursively();
         installAgain();

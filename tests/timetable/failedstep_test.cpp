@@ -20,12 +20,48 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <string>
+#include <tuple>
+
 namespace {
+
+enum Obstacle {
+    DamagedList,
+    DamagedPeriod,
+    UnreadableWeek,
+    UnreadableMonth
+};
+enum Step {
+    AltD,
+    AltW,
+    CalendarClick,
+    WeekLabel,
+    CtrlI
+};
+enum Action {
+    LessonEdit,
+    HomeworkOk,
+    NotesKey,
+    ClassChange
+};
+
+// What stops the date change, the step that changes the date, whether the obstacle is gone
+// before the pupil's next action, and that action.
+using FailedStep = std::tuple<Obstacle, Step, bool, Action>;
+
+std::string FailedStepName(const ::testing::TestParamInfo<FailedStep>& info)
+{
+    const char* obstacles[] = {"DamagedList", "DamagedPeriod", "UnreadableWeek", "UnreadableMonth"};
+    const char* steps[] = {"AltD", "AltW", "Calendar", "WeekLabel", "CtrlI"};
+    const char* actions[] = {"LessonEdit", "HomeworkOk", "NotesKey", "ClassChange"};
+    const auto [o, step, removed, action] = info.param;
+    return std::string(obstacles[o]) + "_" + steps[step] + (removed ? "_Removed_" : "_Kept_") + actions[action];
+}
 
 // Opening it for reading is refused even to root; writes replace the link, never its target.
 const QString Unreadable = QStringLiteral("/sys/bus/pci/rescan");
 
-class FailedStepTest : public WindowTest {
+class FailedStepTest : public WindowTest, public ::testing::WithParamInterface<FailedStep> {
 protected:
     // Today is Wednesday 6 October 2004, in the second period.
     FailedStepTest() : WindowTest(QDate(2004, 10, 6), 1024, 768) {}
@@ -171,33 +207,17 @@ protected:
     std::map<QString, QByteArray> original;
 };
 
-TEST_F(FailedStepTest, AfterAStoppedDateChangeTheNextActionWritesOnlyTheShownPeriodAndWeek)
+// After a stopped date change the next action writes only the shown period and week.
+TEST_P(FailedStepTest, WritesOnlyTheShownWeek)
 {
-    enum Obstacle {
-        DamagedList,
-        DamagedPeriod,
-        UnreadableWeek,
-        UnreadableMonth
-    };
-    enum Step {
-        AltD,
-        AltW,
-        CalendarClick,
-        WeekLabel,
-        CtrlI
-    };
-    enum Action {
-        LessonEdit,
-        HomeworkOk,
-        NotesKey,
-        ClassChange
-    };
-    const char* obstacleNames[] = {"damaged list", "damaged period file", "unreadable week file",
-                                   "unreadable month file"};
-    const char* stepNames[] = {"Alt+D", "Alt+W", "calendar click", "week label", "Ctrl+I"};
-    const char* actionNames[] = {"lesson edit", "homework OK", "notes keystroke", "class change"};
+    const Obstacle o = std::get<0>(GetParam());
+    const Step step = std::get<1>(GetParam());
+    const bool removed = std::get<2>(GetParam());
+    const Action action = std::get<3>(GetParam());
+    if ((o == UnreadableWeek || o == UnreadableMonth) && !QFileInfo(Unreadable).isFile())
+        GTEST_SKIP() << "no file here that even root cannot read (" << Unreadable.toStdString() << ")";
 
-    auto place = [&](Obstacle o) {
+    auto place = [&] {
         switch (o) {
         case DamagedList:
             WriteLines(ListFile(), {QString::number(s0), QStringLiteral("x")});
@@ -218,7 +238,7 @@ TEST_F(FailedStepTest, AfterAStoppedDateChangeTheNextActionWritesOnlyTheShownPer
             break;
         }
     };
-    auto restore = [&](Obstacle o) {
+    auto restore = [&] {
         switch (o) {
         case DamagedList: WriteList(); break;
         case DamagedPeriod: WritePeriod(userFolder + QStringLiteral("S1.dfd"), QStringLiteral("B")); break;
@@ -227,94 +247,92 @@ TEST_F(FailedStepTest, AfterAStoppedDateChangeTheNextActionWritesOnlyTheShownPer
         }
     };
 
-    for (Obstacle o : {DamagedList, DamagedPeriod, UnreadableWeek, UnreadableMonth})
-        for (Step step : {AltD, AltW, CalendarClick, WeekLabel, CtrlI})
-            for (bool removed : {false, true})
-                for (Action action : {LessonEdit, HomeworkOk, NotesKey, ClassChange}) {
-                    if ((o == UnreadableWeek || o == UnreadableMonth) && !QFileInfo(Unreadable).isFile())
-                        continue;  // no file here that root cannot read
-                    SCOPED_TRACE(std::string(obstacleNames[o]) + ", " + stepNames[step] + (removed ? ", removed, " : ", kept, ")
-                                 + actionNames[action]);
-                    DestroyForms();
-                    WriteTimetable();
-                    // Friday 1 October, the last school day of the first period, its Friday lesson selected.
-                    OpenFresh(QDate(2004, 10, 1), 4, 0);
-                    ASSERT_EQ(Form1->LoadedPeriod, 0);
-                    ClearRecordedMessages();
-                    place(o);
+    DestroyForms();
+    WriteTimetable();
+    // Friday 1 October, the last school day of the first period, its Friday lesson selected.
+    OpenFresh(QDate(2004, 10, 1), 4, 0);
+    ASSERT_EQ(Form1->LoadedPeriod, 0);
+    ClearRecordedMessages();
+    place();
 
-                    switch (step) {
-                    case AltD: QTest::keyClick(Form1->Widget(), Qt::Key_D, Qt::AltModifier); break;
-                    case AltW: QTest::keyClick(Form1->Widget(), Qt::Key_W, Qt::AltModifier); break;
-                    case CalendarClick: Run([&] { Form1->CalendarDayClick(Form1->MonthDayLabels[3]); }); break;
-                    case WeekLabel: Run([&] { Form1->WeekLabelClick(Form1->WeekLabels[40]); }); break;
-                    case CtrlI: QTest::keyClick(Form1->Widget(), Qt::Key_I, Qt::ControlModifier); break;
-                    }
-                    // A month file that cannot be read shows no holidays without a message.
-                    EXPECT_EQ(Messages(MessageKind::Exception).empty(), o == UnreadableMonth);
-                    // The whole window moved: headers, notes and the week of the lists.
-                    ASSERT_EQ(Form1->ShownWeek, 41);
-                    EXPECT_EQ(Form1->DayNumberLabels[0]->Caption(), QStringLiteral("4"));
-                    EXPECT_EQ(Form1->NotesMemo->Lines().Lines(), QStringList{QStringLiteral("Notes 41")});
-                    EXPECT_FALSE(Form1->WeekHomework->hasHomework(0, 0) && o == UnreadableWeek);
-                    if (removed)
-                        restore(o);
+    switch (step) {
+    case AltD: QTest::keyClick(Form1->Widget(), Qt::Key_D, Qt::AltModifier); break;
+    case AltW: QTest::keyClick(Form1->Widget(), Qt::Key_W, Qt::AltModifier); break;
+    case CalendarClick: Run([&] { Form1->CalendarDayClick(Form1->MonthDayLabels[3]); }); break;
+    case WeekLabel: Run([&] { Form1->WeekLabelClick(Form1->WeekLabels[40]); }); break;
+    case CtrlI: QTest::keyClick(Form1->Widget(), Qt::Key_I, Qt::ControlModifier); break;
+    }
+    // A month file that cannot be read shows no holidays without a message.
+    EXPECT_EQ(Messages(MessageKind::Exception).empty(), o == UnreadableMonth);
+    // The whole window moved: headers, notes and the week of the lists.
+    ASSERT_EQ(Form1->ShownWeek, 41);
+    EXPECT_EQ(Form1->DayNumberLabels[0]->Caption(), QStringLiteral("4"));
+    EXPECT_EQ(Form1->NotesMemo->Lines().Lines(), QStringList{QStringLiteral("Notes 41")});
+    EXPECT_FALSE(Form1->WeekHomework->hasHomework(0, 0) && o == UnreadableWeek);
+    if (removed)
+        restore();
 
-                    switch (action) {
-                    case LessonEdit:
-                        if (Form1->Lesson1->Enabled())
-                            Run([&] { Form1->Lesson1->Click(); });
-                        break;
-                    case HomeworkOk:
-                        if (Form1->HomeworkButton->Enabled())
-                            Run([&] { Form1->HomeworkButton->Click(); });
-                        break;
-                    case NotesKey:
-                        QTest::keyClick(Form1->NotesMemo->Widget(), Qt::Key_Z);
-                        SettleTypedNotes();
-                        break;
-                    case ClassChange:
-                        Run([&] { Form1->Panel1->Click(); });
-                        break;
-                    }
+    switch (action) {
+    case LessonEdit:
+        if (Form1->Lesson1->Enabled())
+            Run([&] { Form1->Lesson1->Click(); });
+        break;
+    case HomeworkOk:
+        if (Form1->HomeworkButton->Enabled())
+            Run([&] { Form1->HomeworkButton->Click(); });
+        break;
+    case NotesKey:
+        QTest::keyClick(Form1->NotesMemo->Widget(), Qt::Key_Z);
+        SettleTypedNotes();
+        break;
+    case ClassChange:
+        Run([&] { Form1->Panel1->Click(); });
+        break;
+    }
 
-                    // The first period and week 40 are as they were; nothing of them went into
-                    // the second period or week 41.
-                    for (const QString& path : {programFolder + QStringLiteral("Team.dfd"), WeekFile(40), NotesFile(40)})
-                        EXPECT_EQ(Bytes(path), original[path]) << path.toStdString();
-                    for (const QString& subject : Subjects(userFolder + QStringLiteral("S1.dfd")))
-                        EXPECT_TRUE(subject.startsWith(QLatin1Char('B')) || subject == QLatin1String("EDITX"))
-                            << subject.toStdString();
-                    EXPECT_NE(Lines(userFolder + QStringLiteral("S1.dfd")).value(document::ClassNameLine),
-                              QStringLiteral("Aclass"));
-                    EXPECT_FALSE(QFile::exists(userFolder + QStringLiteral("S2.dfd")));
-                    EXPECT_EQ(Lines(ListFile()).value(1), o == DamagedList && !removed ? "x" : QString::number(s1));
-                    if (QFileInfo(WeekFile(41)).isFile() && !QFileInfo(WeekFile(41)).isSymLink()) {
-                        EXPECT_FALSE(Bytes(WeekFile(41)).contains("W40"));
-                        // Homework entered while the week's file could not be read takes its place.
-                        EXPECT_TRUE(Bytes(WeekFile(41)).contains("W41") || (action == HomeworkOk && o == UnreadableWeek));
-                    }
-                    EXPECT_FALSE(Bytes(NotesFile(41)).contains("Notes 40"));
-                    EXPECT_TRUE(Bytes(NotesFile(41)).contains("Notes 41"));
+    // The first period and week 40 are as they were; nothing of them went into
+    // the second period or week 41.
+    for (const QString& path : {programFolder + QStringLiteral("Team.dfd"), WeekFile(40), NotesFile(40)})
+        EXPECT_EQ(Bytes(path), original[path]) << path.toStdString();
+    for (const QString& subject : Subjects(userFolder + QStringLiteral("S1.dfd")))
+        EXPECT_TRUE(subject.startsWith(QLatin1Char('B')) || subject == QLatin1String("EDITX"))
+            << subject.toStdString();
+    EXPECT_NE(Lines(userFolder + QStringLiteral("S1.dfd")).value(document::ClassNameLine),
+              QStringLiteral("Aclass"));
+    EXPECT_FALSE(QFile::exists(userFolder + QStringLiteral("S2.dfd")));
+    EXPECT_EQ(Lines(ListFile()).value(1), o == DamagedList && !removed ? "x" : QString::number(s1));
+    if (QFileInfo(WeekFile(41)).isFile() && !QFileInfo(WeekFile(41)).isSymLink()) {
+        EXPECT_FALSE(Bytes(WeekFile(41)).contains("W40"));
+        // Homework entered while the week's file could not be read takes its place.
+        EXPECT_TRUE(Bytes(WeekFile(41)).contains("W41") || (action == HomeworkOk && o == UnreadableWeek));
+    }
+    EXPECT_FALSE(Bytes(NotesFile(41)).contains("Notes 40"));
+    EXPECT_TRUE(Bytes(NotesFile(41)).contains("Notes 41"));
 
-                    // The screen is what a new window on that date shows: with the obstacle
-                    // in place, or after a save that read the periods again. (A list still
-                    // damaged keeps a new window from opening the timetable at all; a week
-                    // or month file put back is read at the next date change.)
-                    if (o == DamagedList && !removed)
-                        continue;
-                    if (removed && (o == UnreadableWeek || o == UnreadableMonth || action == LessonEdit || action == HomeworkOk))
-                        continue;
-                    const QDate date = Shown();
-                    int column = -1, row = -1;
-                    for (int c = 0; c < 5; ++c)
-                        for (int r = 0; r < 12; ++r)
-                            if (Form1->SelectedLessonPanel == Form1->LessonPanels[c][r])
-                                column = c, row = r;
-                    const QImage after = Screen();
-                    OpenFresh(date, column, row);
-                    EXPECT_EQ(DifferentPixels(after, Screen()), 0);
-                }
+    // The screen is what a new window on that date shows: with the obstacle
+    // in place, or after a save that read the periods again. (A list still
+    // damaged keeps a new window from opening the timetable at all; a week
+    // or month file put back is read at the next date change.)
+    if (o == DamagedList && !removed)
+        return;
+    if (removed && (o == UnreadableWeek || o == UnreadableMonth || action == LessonEdit || action == HomeworkOk))
+        return;
+    const QDate date = Shown();
+    int column = -1, row = -1;
+    for (int c = 0; c < 5; ++c)
+        for (int r = 0; r < 12; ++r)
+            if (Form1->SelectedLessonPanel == Form1->LessonPanels[c][r])
+                column = c, row = r;
+    const QImage after = Screen();
+    OpenFresh(date, column, row);
+    EXPECT_EQ(DifferentPixels(after, Screen()), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Obstacle, FailedStepTest,
+                         ::testing::Combine(::testing::Values(DamagedList, DamagedPeriod, UnreadableWeek, UnreadableMonth),
+                                            ::testing::Values(AltD, AltW, CalendarClick, WeekLabel, CtrlI),
+                                            ::testing::Bool(),
+                                            ::testing::Values(LessonEdit, HomeworkOk, NotesKey, ClassChange)),
+                         FailedStepName);
 
 }  // namespace

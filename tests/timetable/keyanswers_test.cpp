@@ -62,6 +62,14 @@ protected:
         return session.windows({"--all", "--pid", pid(), "--name", "^" + QRegularExpression::escape(title) + "$"});
     }
 
+    // The program's visible windows.
+    QStringList shown() const { return session.windows({"--all", "--pid", pid()}); }
+    // Waits until the program shows a window more than it did: the menu that pops up.
+    bool waitForMenu(const QStringList& before) const
+    {
+        return waitFor([&] { return shown().size() > before.size(); }, 20000);
+    }
+
     // Waits for the program's one message box of that title and answers it as given:
     // "Return", "space", "Escape" or "click" (on its OK button, at its bottom right).
     // False when no box came or the box stayed.
@@ -127,8 +135,9 @@ TEST_F(KeyAnswersTest, ARefusedCharacterIsAnsweredInTheBoxAlone)
     // The lesson dialog's subject, with a room typed first.
     const QString lesson = "Change lesson Maths0, Monday";
     auto openLesson = [&] {
+        const QStringList before = shown();
         session.click(window, cell.x(), cell.y(), 3);
-        QThread::msleep(500);
+        EXPECT_TRUE(waitForMenu(before));
         session.xdotool({"key", "Down", "Down", "Return"});
         const QString dialog = session.waitForWindow({"--all", "--pid", pid(), "--name", "^" + lesson + "$"});
         session.xdotool({"key", "Tab", "ctrl+a"});
@@ -141,8 +150,9 @@ TEST_F(KeyAnswersTest, ARefusedCharacterIsAnsweredInTheBoxAlone)
     // The new-timetable dialog's user name.
     const QString create = "Create new user";
     auto openNew = [&] {
+        const QStringList before = shown();
         session.key(window, "alt+f");
-        QThread::msleep(500);
+        EXPECT_TRUE(waitForMenu(before));
         session.xdotool({"key", "n"});
         const QString dialog = session.waitForWindow({"--all", "--pid", pid(), "--name", "^" + create + "$"});
         session.xdotool({"type", "--delay", "20", "Kim/"});

@@ -4,6 +4,9 @@
 
 #include "platform/core/classes.h"
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 struct LayoutCase {
@@ -14,6 +17,16 @@ struct LayoutCase {
     int weekColumnLeft, monthTop, monthLeft, bottomWidth, thirds;
     int nameSize, cellSize, holidayLeft;
 };
+
+// In a failure's message and in the test's name: the screen height and its layout.
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << "screen height " << c.screenHeight << ", layout " << c.layout;
+}
+std::string LayoutName(const ::testing::TestParamInfo<LayoutCase>& info)
+{
+    return "Height" + std::to_string(info.param.screenHeight) + "_Layout" + std::to_string(info.param.layout);
+}
 
 class LayoutTest : public MainWindowTest, public ::testing::WithParamInterface<LayoutCase> {};
 
@@ -90,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
     ScreenSizes, LayoutTest,
     ::testing::Values(LayoutCase{480, 1, 610, 456, 108, 229, 19, 107, 541, 305, 359, 345, 115, 8, 8, 44},
                       LayoutCase{600, 2, 610, 456, 108, 229, 19, 107, 541, 305, 359, 345, 115, 8, 8, 44},
-                      LayoutCase{601, 3, 800, 606, 146, 385, 32, 145, 731, 455, 549, 535, 178, 10, 10, 64}));
+                      LayoutCase{601, 3, 800, 606, 146, 385, 32, 145, 731, 455, 549, 535, 178, 10, 10, 64}),
+    LayoutName);
 
 TEST_F(MainWindowTest, WeekLabelsStandInTwoColumnsWithWeek53Alone)
 {

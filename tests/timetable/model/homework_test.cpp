@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace homework;
@@ -123,7 +122,8 @@ TEST(WeekHomework, WeekMarksFollowTheFolderAfterItWasSearched)
     writeBytes(user + "a200405.dff", "1\r\n");
     writeBytes(user + "a200407.dff", "1\r\n");
     // Only a folder whose last change lies a moment back is searched once for several redraws.
-    QThread::msleep(2100);
+    SeamGuard seams;
+    ASSERT_TRUE(waitUntilSettled({user}));
     auto marked = [&](int y) {
         QList<int> weeks;
         const std::array<bool, 54> marks = HomeworkWeeks(user, y);

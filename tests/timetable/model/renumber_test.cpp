@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,13 @@ struct Scenario {
     int pending;
 };
 
-// Memory-backed when the machine has it: the save syncs every file, and a disk makes the
-// hundreds of runs below slow.
+// Memory-backed when the machine has it and this user may write there: the save syncs
+// every file, and a disk makes the hundreds of runs below slow.
 QString scratchFolder()
 {
-    return QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/renumber-XXXXXX") : QDir::tempPath() + "/renumber-XXXXXX";
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    return shm.isDir() && shm.isWritable() ? QStringLiteral("/dev/shm/renumber-XXXXXX")
+                                           : QDir::tempPath() + "/renumber-XXXXXX";
 }
 
 // A program folder with the timetable Team, one file per period naming its start.
@@ -47,7 +50,9 @@ struct Team {
 
     explicit Team(const std::vector<int>& starts)
     {
-        QDir(dir.path()).mkdir("Team");
+        // Nothing is written anywhere else when the folder cannot be made.
+        if (!dir.isValid() || !QDir(dir.path()).mkdir("Team"))
+            throw std::runtime_error("no scratch folder: " + dir.errorString().toStdString());
         folders = {dir.path() + "/", dir.path() + "/Team/", dir.path() + "/Team.dfd"};
         TStringList list;
         for (int s : starts)

@@ -23,6 +23,8 @@
 
 #include <cstdio>
 
+using namespace plandor;
+
 namespace {
 
 constexpr int Year = 2024;

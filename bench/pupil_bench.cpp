@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <map>
 
+using namespace plandor;
+
 namespace {
 
 using pupildata::LastYear;

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <dirent.h>
 
+using namespace notivo;
+
 namespace {
 
 QString g_root;

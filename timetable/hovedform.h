@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace plandor {
+
 // A date as the views keep it.
 struct TShownDate {
     unsigned short Year = 0;
@@ -353,3 +355,5 @@ private:
 };
 
 extern TForm1* Form1;
+
+}  // namespace plandor

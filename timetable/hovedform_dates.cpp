@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 
+namespace plandor {
+
 namespace {
 
 void StepForward(int& y, int& m, int& d, int monthLength)
@@ -577,3 +579,5 @@ void TForm1::FormKeyDown(TObject* /*Sender*/, WORD& Key, TShiftState Shift)
         }
     }
 }
+
+}  // namespace plandor

@@ -25,6 +25,8 @@
 #include <cstring>
 #include <unistd.h>
 
+namespace plandor {
+
 namespace {
 
 const QString TimetableExt = QStringLiteral(".dfd");
@@ -582,3 +584,5 @@ void TForm1::ClearLessonLists()
 {
     WeekHomework->clear();
 }
+
+}  // namespace plandor

@@ -1,5 +1,7 @@
 #include "timetable/klasse.h"
 
+namespace plandor {
+
 TForm12* Form12 = nullptr;
 
 TForm12::TForm12(TComponent* Owner) : TForm(Owner)
@@ -35,3 +37,5 @@ TForm12::TForm12(TComponent* Owner) : TForm(Owner)
     Button1->SetModalResult(mrYes);
     Button1->SetTabStop(true);
 }
+
+}  // namespace plandor

@@ -5,6 +5,8 @@
 #include "timetable/hovedform.h"
 #include "timetable/model/cards.h"
 
+namespace plandor {
+
 TForm6* Form6 = nullptr;
 
 namespace {
@@ -102,3 +104,5 @@ void TForm6::ListBox1DblClick(TObject*)
     else
         ShellOpenDocument(Form1, cards::LinkDocument(link), folder, SW_SHOW);
 }
+
+}  // namespace plandor

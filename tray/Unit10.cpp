@@ -11,6 +11,8 @@
 #include <iterator>
 #include <vector>
 
+namespace notivo {
+
 TForm10* Form10 = nullptr;
 TPopupHost* PopupHost = nullptr;
 
@@ -343,3 +345,5 @@ void TForm10::OpenDocumentWithShell(const QString& File, const QString& Folder)
 {
     ShellOpenDocument(PopupHost ? PopupHost->ShellOwner() : nullptr, File, Folder, SW_SHOW);
 }
+
+}  // namespace notivo

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+using namespace plandor;
+
 namespace {
 
 // Opening it for reading is refused even to root; writes replace the link, never its target.

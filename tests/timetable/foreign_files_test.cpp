@@ -15,6 +15,8 @@
 
 #include <map>
 
+using namespace plandor;
+
 namespace {
 
 class ForeignFilesTest : public FilesWindowTest {

@@ -4,6 +4,8 @@
 
 #include "platform/core/classes.h"
 
+using namespace plandor;
+
 namespace {
 
 struct LayoutCase {

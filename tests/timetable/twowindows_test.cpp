@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+using namespace plandor;
+
 namespace {
 
 class TwoWindowsTest : public PeriodsWindowTest {

@@ -1,6 +1,6 @@
 #include "platform/core/filecache.h"
 
-#include "platform/core/classes.h"
+#include "platform/core/textlines.h"
 
 #include <QFile>
 #include <QHash>

@@ -2,9 +2,9 @@
 
 #include "platform/widgets/component.h"
 #include "platform/widgets/control.h"
-#include "platform/widgets/controlsupport.h"
+#include "platform/widgets/convert.h"
 #include "platform/widgets/form.h"
-#include "platform/widgets/guiutil.h"
+#include "platform/widgets/private/controlsupport.h"
 #include "platform/widgets/types.h"
 #include "platform/widgets/wincontrol.h"
 

@@ -24,6 +24,8 @@
 
 #include <cstdio>
 
+using namespace plandor;
+
 namespace {
 
 constexpr int Year = 2024;

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+using namespace plandor;
+
 namespace {
 
 // A program folder with the timetable "Team" of 20 periods, one a fortnight from

@@ -29,6 +29,8 @@
 #include <cstdio>
 #include <map>
 
+using namespace plandor;
+
 namespace {
 
 using pupildata::LastYear;

@@ -20,6 +20,8 @@
 #include <cstring>
 #include <dirent.h>
 
+using namespace notivo;
+
 namespace {
 
 QString g_root;

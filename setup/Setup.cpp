@@ -11,6 +11,7 @@
 
 int main(int, char** argv)
 {
+    using namespace setup;
     // The installer reads no command line.
     static int argumentCount = 1;
     try {

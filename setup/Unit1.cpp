@@ -13,6 +13,8 @@
 
 #include <limits>
 
+namespace setup {
+
 TForm1* Form1 = nullptr;
 
 QString ProgramDir;
@@ -565,3 +567,5 @@ void TForm1::Button4Click(TObject*)
     ShowMessage("Quorvel updated to version 1.2");
     EndProgram();
 }
+
+}  // namespace setup

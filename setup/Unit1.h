@@ -5,6 +5,8 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/forms.h"
 
+namespace setup {
+
 class TForm1 : public TForm {
 public:
     explicit TForm1(TComponent* Owner);
@@ -67,3 +69,5 @@ int LeadingNumber(const QString& text);
 // ProgramDir. True when it was saved.
 bool CreateShortcut(const QString& target, const QString& linkPath, const QString& description,
                     ShortcutTarget kind);
+
+}  // namespace setup

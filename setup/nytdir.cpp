@@ -2,6 +2,8 @@
 
 #include "platform/core/filesys.h"
 
+namespace setup {
+
 Tnytdirform* nytdirform = nullptr;
 
 Tnytdirform::Tnytdirform(TComponent* Owner) : TForm(Owner)
@@ -65,3 +67,5 @@ bool IsNewFolderName(const QString& name)
 {
     return IsPlainFileName(name) && !name.startsWith(QLatin1Char('.'));
 }
+
+}  // namespace setup

@@ -3,6 +3,8 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/forms.h"
 
+namespace setup {
+
 class Tnytdirform : public TForm {
 public:
     explicit Tnytdirform(TComponent* Owner);
@@ -22,3 +24,5 @@ extern Tnytdirform* nytdirform;
 // A typed folder name that stays inside its parent: one plain path component that is not
 // hidden (not empty, no "/", does not begin with ".").
 bool IsNewFolderName(const QString& name);
+
+}  // namespace setup

@@ -2,6 +2,8 @@
 
 #include "platform/widgets/msgbox.h"
 
+namespace setup {
+
 Tfindsti* findsti = nullptr;
 
 namespace {
@@ -147,3 +149,5 @@ void Tfindsti::WriteUninstallEntry()
     }
     reg.CloseKey();
 }
+
+}  // namespace setup

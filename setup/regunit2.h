@@ -7,6 +7,8 @@
 #include "platform/widgets/forms.h"
 #include "setup/regkeys.h"
 
+namespace setup {
+
 // The uninstall command holds at most this many characters.
 constexpr int UninstallCommandLimit = 254;
 
@@ -39,3 +41,5 @@ private:
 };
 
 extern Tfindsti* findsti;
+
+}  // namespace setup

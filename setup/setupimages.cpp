@@ -5,6 +5,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+namespace setup {
+
 namespace {
 
 // clang-format off
@@ -159,3 +161,5 @@ QPixmap WizardBackground(int width, int height)
     p.end();
     return picture;
 }
+
+}  // namespace setup

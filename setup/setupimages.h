@@ -2,6 +2,8 @@
 // The installer's own pictures.
 #include <QPixmap>
 
+namespace setup {
+
 // 16 x 16 node pictures of the folder chooser.
 QPixmap DrivePicture();
 QPixmap FolderPicture();
@@ -10,3 +12,5 @@ QPixmap OpenFolderPicture();
 QPixmap NewFolderPicture();
 // The wizard's background, width x height.
 QPixmap WizardBackground(int width, int height);
+
+}  // namespace setup

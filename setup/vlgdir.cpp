@@ -4,6 +4,8 @@
 #include "setup/nytdir.h"
 #include "setup/setupimages.h"
 
+namespace setup {
+
 TDirbox* Dirbox = nullptr;
 
 QString CurrentDriveRoot;
@@ -277,3 +279,5 @@ void TDirbox::BitBtn1Click(TObject*)
         CreateDir(PathJoin(T, name));
     TreeView1Change(TreeView1, LastChangedNode);
 }
+
+}  // namespace setup

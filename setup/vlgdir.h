@@ -4,6 +4,8 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/forms.h"
 
+namespace setup {
+
 class TDirbox : public TForm {
 public:
     explicit TDirbox(TComponent* Owner);
@@ -45,3 +47,5 @@ QString GetCurrentDrivePath();
 constexpr int DriveImage = 3;
 constexpr int FolderImage = 5;
 constexpr int SelectedFolderImage = 6;
+
+}  // namespace setup

@@ -56,6 +56,10 @@ expect(timetable_model stops [[#include "timetable/hovedform.h"]])
 # The widgets above the core, never a program.
 expect(platform_widgets stops [[#include "tray/notivomain.h"]])
 expect(platform_widgets stops [[#include <timetable/model/dates.h>]])
+# What only the platform calls lies in its private/ folder: no program reaches it.
+expect(timetable_core stops [[#include "platform/widgets/private/eventhub.h"]])
+expect(tray_core stops [[#include <platform/widgets/private/handlers.h>]])
+expect(setup stops [[#include "platform/widgets/../widgets/private/formsupport.h"]])
 
 # Within the layer, and what lies below it.
 expect(platform_core passes [[#include "platform/core/sysutils.h"]])

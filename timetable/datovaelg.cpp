@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace plandor {
+
 TForm9* Form9 = nullptr;
 
 namespace {
@@ -266,3 +268,5 @@ void TForm9::nedClick(TObject*)
 {
     StepTo(PickedYear - 1, PickedMonth);
 }
+
+}  // namespace plandor

@@ -5,6 +5,8 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/forms.h"
 
+namespace plandor {
+
 class TForm9 : public TForm {
 public:
     explicit TForm9(TComponent* Owner);
@@ -49,3 +51,5 @@ private:
 };
 
 extern TForm9* Form9;
+
+}  // namespace plandor

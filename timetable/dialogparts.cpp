@@ -1,5 +1,7 @@
 #include "timetable/dialogparts.h"
 
+namespace plandor {
+
 void MakeOkCancelButtons(TForm* form, TButton*& ok, int okLeft, TButton*& cancel, int cancelLeft, int top)
 {
     ok = new TButton(form);
@@ -47,3 +49,5 @@ int SelectedEntry(const TListBox* list)
     const int i = list->ItemIndex();
     return i >= 0 && i < list->Count() ? i : -1;
 }
+
+}  // namespace plandor

@@ -4,6 +4,8 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/forms.h"
 
+namespace plandor {
+
 // Button1 "OK" (answers mrYes, the default) and Button2 "Cancel" (answers mrCancel, taken
 // by Escape), 75 x 25 on the form at the given top.
 void MakeOkCancelButtons(TForm* form, TButton*& ok, int okLeft, TButton*& cancel, int cancelLeft, int top);
@@ -16,3 +18,5 @@ TListBox* MakeListBox(TForm* form, TWinControl* parent, TNotifyEvent onClick, TN
 
 // The index of the list's selected entry, or -1 when none is selected.
 int SelectedEntry(const TListBox* list);
+
+}  // namespace plandor

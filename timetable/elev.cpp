@@ -5,6 +5,8 @@
 #include "timetable/laere.h"
 #include "timetable/model/cards.h"
 
+namespace plandor {
+
 TForm8* Form8 = nullptr;
 
 TForm8::TForm8(TComponent* Owner) : TForm(Owner)
@@ -97,3 +99,5 @@ void TForm8::ListBox1Click(TObject*)
 {
     Button3->SetEnabled(true);
 }
+
+}  // namespace plandor

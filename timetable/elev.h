@@ -4,6 +4,8 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/forms.h"
 
+namespace plandor {
+
 class TForm8 : public TForm {
 public:
     explicit TForm8(TComponent* Owner);
@@ -22,3 +24,5 @@ public:
 };
 
 extern TForm8* Form8;
+
+}  // namespace plandor

@@ -7,6 +7,8 @@
 #include "timetable/hovedform.h"
 #include "timetable/model/holidays.h"
 
+namespace plandor {
+
 TFerieForm* FerieForm = nullptr;
 QString DateText;
 
@@ -184,3 +186,5 @@ void TFerieForm::ComboBox1DrawItem(TWinControl*, int Index, TRect Rect, TOwnerDr
     canvas->Brush().SetColor(ColourOf(ComboBox1->Items().Strings(Index)));
     canvas->FillRect({Rect.Left + 2, Rect.Top + 2, Rect.Right - 21, Rect.Bottom - 2});
 }
+
+}  // namespace plandor

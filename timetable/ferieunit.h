@@ -6,6 +6,8 @@
 #include "platform/widgets/forms.h"
 #include "platform/widgets/ownerdraw.h"
 
+namespace plandor {
+
 class TFerieForm : public TForm {
 public:
     explicit TFerieForm(TComponent* Owner);
@@ -40,3 +42,5 @@ public:
 extern TFerieForm* FerieForm;
 // The date text last built by TFerieForm::FormatDateMonthFirst.
 extern QString DateText;
+
+}  // namespace plandor

@@ -1,5 +1,7 @@
 #include "timetable/gemdialog.h"
 
+namespace plandor {
+
 TForm4* Form4 = nullptr;
 
 TForm4::TForm4(TComponent* Owner) : TForm(Owner)
@@ -38,3 +40,5 @@ TForm4::TForm4(TComponent* Owner) : TForm(Owner)
         *r.button = b;
     }
 }
+
+}  // namespace plandor

@@ -4,6 +4,8 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/forms.h"
 
+namespace plandor {
+
 class TForm4 : public TForm {
 public:
     explicit TForm4(TComponent* Owner);
@@ -15,3 +17,5 @@ public:
 };
 
 extern TForm4* Form4;
+
+}  // namespace plandor

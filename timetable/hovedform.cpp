@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QPolygon>
 
+namespace plandor {
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -666,3 +668,5 @@ void TForm1::FreeRunTimeControls()
         free(DayHeaders[d]);
     }
 }
+
+}  // namespace plandor

@@ -21,6 +21,8 @@
 #include <deque>
 #include <functional>
 
+namespace plandor {
+
 // A date as the views keep it.
 struct TShownDate {
     unsigned short Year = 0;
@@ -390,3 +392,5 @@ private:
 };
 
 extern TForm1* Form1;
+
+}  // namespace plandor

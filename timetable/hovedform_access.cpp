@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+namespace plandor {
+
 namespace {
 
 const QString HomeworkWord = QStringLiteral("homework");
@@ -77,3 +79,5 @@ void TForm1::DescribeForReaders()
         };
     }
 }
+
+}  // namespace plandor

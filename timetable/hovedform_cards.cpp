@@ -12,6 +12,8 @@
 #include "platform/core/filesys.h"
 #include "platform/widgets/msgbox.h"
 
+namespace plandor {
+
 namespace {
 
 // The selected cell names a lesson slot of the grid.
@@ -163,3 +165,5 @@ void TForm1::Panel1Click(TObject*)
     if (TimetableOpen)
         klasse1Click(nullptr);
 }
+
+}  // namespace plandor

@@ -13,6 +13,8 @@
 #include <array>
 #include <functional>
 
+namespace plandor {
+
 namespace {
 
 void StepForward(int& y, int& m, int& d, int monthLength)
@@ -608,3 +610,5 @@ void TForm1::FormKeyDown(TObject* /*Sender*/, WORD& Key, TShiftState Shift)
         Application->CallHandler(step);
     }
 }
+
+}  // namespace plandor

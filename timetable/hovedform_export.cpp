@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace plandor {
+
 namespace {
 
 htmlpages::LessonCells GridCells(const TForm1& form)
@@ -88,3 +90,5 @@ void TForm1::Calendar1Click(TObject* Sender)
     Memo2.SetLines(htmlpages::CalendarPage(in));
     ShowPage(*this, in.pageName);
 }
+
+}  // namespace plandor

@@ -25,6 +25,8 @@
 #include <cstring>
 #include <unistd.h>
 
+namespace plandor {
+
 namespace {
 
 const QString TimetableExt = QStringLiteral(".dfd");
@@ -655,3 +657,5 @@ void TForm1::ClearLessonLists()
 {
     WeekHomework->clear();
 }
+
+}  // namespace plandor

@@ -7,6 +7,8 @@
 #include "timetable/gemdialog.h"
 #include "timetable/model/holidays.h"
 
+namespace plandor {
+
 void TForm1::ClearHolidayMonths()
 {
     for (feriedage& month : HolidayMonths)
@@ -71,3 +73,5 @@ void TForm1::slethelligdagClick(TObject*)
     if (Form4->ShowModal() == mrYes)
         DeleteHoliday(ShownDate.Year, ShownDate.Month, ShownDate.Day);
 }
+
+}  // namespace plandor

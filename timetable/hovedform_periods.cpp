@@ -15,6 +15,8 @@
 
 #include <QDate>
 
+namespace plandor {
+
 namespace {
 
 // Sets a flag for a scope and gives it back its value afterwards, also when a file
@@ -485,3 +487,5 @@ void TForm1::UpdateLessonCatalogue()
 {
     catalogue::UpdateLessonCatalogue(UserFolder + catalogue::CatalogueFileName(), Memo4, DayRecords);
 }
+
+}  // namespace plandor

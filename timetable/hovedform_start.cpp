@@ -14,6 +14,8 @@
 #include "timetable/rettime.h"
 #include "timetable/spoergeform.h"
 
+namespace plandor {
+
 QString TimetableNameFromArguments(const QStringList& arguments)
 {
     const QString name = arguments.join(QLatin1Char(' '));
@@ -258,3 +260,5 @@ void TForm1::SetInterfaceTexts()
         Form12->Label1->SetCaption(QStringLiteral("Write the name of your class"));
     }
 }
+
+}  // namespace plandor

@@ -1,5 +1,7 @@
 #include "timetable/klasse.h"
 
+namespace plandor {
+
 TForm12* Form12 = nullptr;
 
 TForm12::TForm12(TComponent* Owner) : TForm(Owner)
@@ -36,3 +38,5 @@ TForm12::TForm12(TComponent* Owner) : TForm(Owner)
     Button1->SetTabStop(true);
     Label1->SetFocusControl(Edit1);
 }
+
+}  // namespace plandor

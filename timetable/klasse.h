@@ -3,6 +3,8 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/forms.h"
 
+namespace plandor {
+
 class TForm12 : public TForm {
 public:
     explicit TForm12(TComponent* Owner);
@@ -13,3 +15,5 @@ public:
 };
 
 extern TForm12* Form12;
+
+}  // namespace plandor

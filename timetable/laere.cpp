@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+namespace plandor {
+
 TForm7* Form7 = nullptr;
 
 namespace {
@@ -145,3 +147,5 @@ void TForm7::Button1KeyUp(TObject*, WORD& Key, TShiftState)
     if (Key == VK_RETURN)
         Button1->Click();
 }
+
+}  // namespace plandor

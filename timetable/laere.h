@@ -4,6 +4,8 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/forms.h"
 
+namespace plandor {
+
 class TForm7 : public TForm {
 public:
     explicit TForm7(TComponent* Owner);
@@ -41,3 +43,5 @@ private:
 };
 
 extern TForm7* Form7;
+
+}  // namespace plandor

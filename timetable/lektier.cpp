@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+namespace plandor {
+
 TForm5* Form5 = nullptr;
 
 namespace {
@@ -197,3 +199,5 @@ bool TForm5::FilePresent(const QString& path)
 {
     return document::FileIsPresent(path);
 }
+
+}  // namespace plandor

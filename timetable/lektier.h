@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace plandor {
+
 class TForm5 : public TForm {
 public:
     explicit TForm5(TComponent* Owner);
@@ -50,3 +52,5 @@ private:
 };
 
 extern TForm5* Form5;
+
+}  // namespace plandor

@@ -6,6 +6,8 @@
 #include "timetable/hovedform.h"
 #include "timetable/model/cards.h"
 
+namespace plandor {
+
 TForm6* Form6 = nullptr;
 
 namespace {
@@ -104,3 +106,5 @@ void TForm6::ListBox1DblClick(TObject*)
     else
         ShellOpenDocument(Form1, cards::LinkDocument(link), folder, SW_SHOW, failed);
 }
+
+}  // namespace plandor

@@ -4,6 +4,8 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/forms.h"
 
+namespace plandor {
+
 class TForm6 : public TForm {
 public:
     explicit TForm6(TComponent* Owner);
@@ -24,3 +26,5 @@ public:
 };
 
 extern TForm6* Form6;
+
+}  // namespace plandor

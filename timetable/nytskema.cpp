@@ -3,6 +3,8 @@
 #include "platform/widgets/msgbox.h"
 #include "timetable/dialogparts.h"
 
+namespace plandor {
+
 Tnewtime* newtime = nullptr;
 
 QString IllegalCharacterText()
@@ -82,3 +84,5 @@ void Tnewtime::Edit1KeyUp(TObject*, WORD&, TShiftState)
     if (after != before)
         Edit1->SetText(after);
 }
+
+}  // namespace plandor

@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 
+namespace plandor {
+
 // The start of the message that names refused characters.
 QString IllegalCharacterText();  // "Illigal character: "
 
@@ -36,3 +38,5 @@ public:
 };
 
 extern Tnewtime* newtime;
+
+}  // namespace plandor

@@ -20,6 +20,8 @@
 #include <QFile>
 #include <exception>
 
+namespace plandor {
+
 namespace {
 
 // With QUORVEL_TRACE_FORMS naming a file, the main window's start and closing events are
@@ -107,7 +109,10 @@ int WinMain(int argc, char** argv)
     return 0;
 }
 
+}  // namespace plandor
+
 int main(int argc, char** argv)
 {
+    using namespace plandor;
     return WinMain(argc, argv);
 }

@@ -2,6 +2,8 @@
 
 #include "timetable/dialogparts.h"
 
+namespace plandor {
+
 TForm10* Form10 = nullptr;
 
 int ReadLeadingNumber(const QString& text)
@@ -101,3 +103,5 @@ void TForm10::FormCloseQuery(TObject*, bool& CanClose)
             return;
         }
 }
+
+}  // namespace plandor

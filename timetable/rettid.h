@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace plandor {
+
 // Reads a decimal number the way the time dialog does: leading blanks are skipped,
 // reading stops at the first character that is no digit, nothing readable gives 0.
 int ReadLeadingNumber(const QString& text);
@@ -37,3 +39,5 @@ private:
 };
 
 extern TForm10* Form10;
+
+}  // namespace plandor

@@ -6,6 +6,8 @@
 #include "timetable/model/catalogue.h"
 #include "timetable/nytskema.h"
 
+namespace plandor {
+
 TForm11* Form11 = nullptr;
 
 TForm11::TForm11(TComponent* Owner) : TForm(Owner)
@@ -76,3 +78,5 @@ void TForm11::ComboBox1KeyUp(TObject*, WORD&, TShiftState)
     if (after != before)
         ComboBox1->SetText(after);
 }
+
+}  // namespace plandor

@@ -4,6 +4,8 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/forms.h"
 
+namespace plandor {
+
 class TForm11 : public TForm {
 public:
     explicit TForm11(TComponent* Owner);
@@ -22,3 +24,5 @@ public:
 };
 
 extern TForm11* Form11;
+
+}  // namespace plandor

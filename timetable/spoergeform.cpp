@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace plandor {
+
 TForm3* Form3 = nullptr;
 
 const QString ProductKey = QStringLiteral("\\software\\Quorvel");
@@ -130,3 +132,5 @@ void TForm3::ReadRunEntry()
     const bool read = WithMachineKey(RunKey, false, [&](TRegistry& reg) { value = reg.ReadString(LogonStartValue); });
     Button4->SetCaption(!read || value.isEmpty() ? QStringLiteral("f") : value);
 }
+
+}  // namespace plandor

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace plandor {
+
 class TForm3 : public TForm {
 public:
     explicit TForm3(TComponent* Owner);
@@ -35,3 +37,5 @@ extern const QString ProductKey;       // "\software\Quorvel"
 extern const QString LogonStartValue;  // "Quorvel"
 // The tray reminder's file name in the program folder.
 extern const QString TrayProgramName;
+
+}  // namespace plandor

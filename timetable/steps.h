@@ -4,6 +4,8 @@
 #include <exception>
 #include <utility>
 
+namespace plandor {
+
 class StepFailures {
 public:
     template <class Part>
@@ -28,3 +30,5 @@ public:
 private:
     std::exception_ptr first_;
 };
+
+}  // namespace plandor

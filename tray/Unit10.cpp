@@ -12,6 +12,8 @@
 #include <iterator>
 #include <vector>
 
+namespace notivo {
+
 TForm10* Form10 = nullptr;
 TPopupHost* PopupHost = nullptr;
 
@@ -353,3 +355,5 @@ void TForm10::OpenDocumentWithShell(const QString& File, const QString& Folder)
         ShowMessage(QStringLiteral("The document ") + path + QStringLiteral(" could not be opened."));
     });
 }
+
+}  // namespace notivo

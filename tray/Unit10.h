@@ -8,6 +8,8 @@
 
 #include <QString>
 
+namespace notivo {
+
 // The hidden form that opens the popup: the popup hands the watch for its loss of
 // activation back to it once it has slid up, ends the program through it, and starts
 // programs with it as the owner.
@@ -86,3 +88,5 @@ extern int HomeworkCount;   // next free slot of HomeworkLabels
 extern int SlideBase;       // bottom of the work area + 20
 extern QString TimetableNames[5];
 extern QString HomeworkPaths[20];
+
+}  // namespace notivo

@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    using namespace notivo;
     // The program reads no parameters; they are kept as given and none of them reaches Qt.
     try {
         Application->Initialize(argc, argv);

@@ -2,6 +2,8 @@
 
 #include "platform/widgets/desktop.h"
 
+namespace notivo {
+
 TForm1* Form1 = nullptr;
 bool PopupOpen = false;
 bool FirstTick = true;
@@ -169,3 +171,5 @@ void TForm1::RemoveTrayIconAndQuit()
     TrayIcon.reset();
     Application->Terminate();
 }
+
+}  // namespace notivo

@@ -10,6 +10,8 @@
 #include <QIcon>
 #include <memory>
 
+namespace notivo {
+
 // A window message as the icon delivers it: the private message number, the icon
 // identifier and the mouse message.
 struct TMessage {
@@ -60,3 +62,5 @@ extern TForm1* Form1;
 // the timer; the first tick, which adds the icon, is still to come.
 extern bool PopupOpen;
 extern bool FirstTick;
+
+}  // namespace notivo

@@ -1,5 +1,7 @@
 #pragma once
 // Line buffers: lists of text lines read and written whole as CRLF-ended files.
+#include "platform/core/textlines.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -56,14 +58,3 @@ public:
 private:
     QStringList lines_;
 };
-
-// Splits file text into lines the way line buffers read files.
-QStringList SplitLines(const QString& text);
-
-// The text of one line of a file: UTF-8 when the bytes are valid UTF-8, windows-1252
-// otherwise.
-QString DecodeTextLine(const QByteArray& bytes);
-
-// A file's bytes as line buffers read them: split as SplitLines does, each line decoded
-// on its own by DecodeTextLine.
-QStringList DecodeTextLines(const QByteArray& bytes);

@@ -1,8 +1,8 @@
 #include "platform/core/filecache.h"
 
-#include "platform/core/classes.h"
 #include "platform/core/fileio.h"
 #include "platform/core/filesys.h"
+#include "platform/core/textlines.h"
 
 #include <QFile>
 #include <QHash>

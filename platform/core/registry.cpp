@@ -253,3 +253,21 @@ void TRegistry::GetValueNames(TStrings& names)
 {
     names.SetLines(GetValueNames());
 }
+
+QString RegistryFolder()
+{
+    const QString own = qEnvironmentVariable("QUORVEL_REGISTRY");
+    if (!own.isEmpty())
+        return own;
+    return regfile::homeBased("XDG_CONFIG_HOME", ".config") + QStringLiteral("/quorvel/registry");
+}
+
+QString RegistryFile(HKEY root)
+{
+    return RegistryFolder() + QLatin1Char('/') + regfile::rootName(root) + QStringLiteral(".reg");
+}
+
+void SetRegistryLockStuckTimeForTest(std::optional<int> milliseconds)
+{
+    regfile::SetLockStuckTime(milliseconds);
+}

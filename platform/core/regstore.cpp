@@ -108,16 +108,11 @@ const bool seamResetRegistered = [] {
     return true;
 }();
 
-}  // namespace regfile
-
-using namespace regfile;
-
-void SetRegistryLockStuckTimeForTest(std::optional<int> milliseconds)
+// The writer's wait for a stuck lock, for tests.
+void SetLockStuckTime(std::optional<int> milliseconds)
 {
     stuckTimeOverride() = milliseconds;
 }
-
-namespace regfile {
 
 // The lock between programs writing one store: flock on a lock file beside it, tried
 // again every millisecond. A writer waits as long as the other keeps writing (the store
@@ -336,16 +331,3 @@ bool removeFrom(HKEY root, const std::function<bool(Store&)>& removal)
 }
 
 }  // namespace regfile
-
-QString RegistryFolder()
-{
-    const QString own = qEnvironmentVariable("QUORVEL_REGISTRY");
-    if (!own.isEmpty())
-        return own;
-    return homeBased("XDG_CONFIG_HOME", ".config") + QStringLiteral("/quorvel/registry");
-}
-
-QString RegistryFile(HKEY root)
-{
-    return RegistryFolder() + QLatin1Char('/') + rootName(root) + QStringLiteral(".reg");
-}

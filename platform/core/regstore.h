@@ -4,8 +4,14 @@
 #include "platform/core/regformat.h"
 
 #include <functional>
+#include <optional>
 
 namespace regfile {
+
+// $variable when it holds an absolute path, else the home folder + fallback.
+QString homeBased(const char* variable, const char* fallback);
+// How long a writer waits for a stuck lock; the default when not set.
+void SetLockStuckTime(std::optional<int> milliseconds);
 
 Store load(HKEY root);
 bool storeWritable(HKEY root);

@@ -3,12 +3,13 @@
 #include "platform/core/sysutils.h"
 #include "platform/widgets/component.h"
 #include "platform/widgets/control.h"
-#include "platform/widgets/eventhub.h"
 #include "platform/widgets/form.h"
-#include "platform/widgets/formsupport.h"
-#include "platform/widgets/guiutil.h"
 #include "platform/widgets/help.h"
 #include "platform/widgets/msgbox.h"
+#include "platform/widgets/private/eventhub.h"
+#include "platform/widgets/private/formsupport.h"
+#include "platform/widgets/private/handlers.h"
+#include "platform/widgets/private/widgetmap.h"
 #include "platform/widgets/seams.h"
 #include "platform/widgets/types.h"
 
@@ -95,13 +96,16 @@ private:
 
 }  // namespace
 
-TApplication::TApplication() : TComponent(nullptr) {}
+TApplication::TApplication() : TComponent(nullptr)
+{
+    handlers::SetOnReturn([this] { leftHandlerOrPump(); });
+}
 
 void TApplication::DeferWhileTyping(TControl* control, std::function<void()> task)
 {
     QWidget* widget = control ? control->Widget() : nullptr;
     if (!widget) {
-        CallHandler(task);
+        handlers::Run(task);
         return;
     }
     if (typingTask_ && typingWidget_ != widget)
@@ -137,7 +141,7 @@ void TApplication::RunTypingTask()
     typingWidget_ = nullptr;
     // A task whose control was freed belongs to a form that is gone.
     if (!controlGone)
-        CallHandler(task);
+        handlers::Run(task);
 }
 
 bool TypingFilter::plainKeyFor(QObject* watched, const QKeyEvent* key)
@@ -178,7 +182,7 @@ void TApplication::formCreated(TForm* form)
     }
     if (form->OnCreate && AcceptsEvents(form)) {
         TNotifyEvent h = form->OnCreate;
-        CallHandler([&] { h(form); });
+        handlers::Run([&] { h(form); });
     }
 }
 
@@ -263,7 +267,7 @@ void TApplication::sessionEnd()
 
 void TApplication::leftHandlerOrPump()
 {
-    if (handlerDepth_ > 0 || pumpDepth_ > 0 || closePosted_ || !qApp)
+    if (handlers::Depth() > 0 || pumpDepth_ > 0 || closePosted_ || !qApp)
         return;
     if (!sessionClosePending_ && !closeBoxPending_)
         return;
@@ -278,7 +282,7 @@ void TApplication::leftHandlerOrPump()
 void TApplication::runDeferredClose()
 {
     // Run from a pump again: the next return to the bottom of the stack posts it anew.
-    if (handlerDepth_ > 0 || pumpDepth_ > 0)
+    if (handlers::Depth() > 0 || pumpDepth_ > 0)
         return;
     if (sessionClosePending_) {
         // What reached the program before the session ended (typed notes) is handled first.
@@ -302,7 +306,7 @@ void TApplication::runDeferredClose()
     if (closeBoxPending_) {
         closeBoxPending_ = false;
         if (TForm* form = mainForm_; form && !mainClosed_)
-            CallHandler([form] { form->Close(); });
+            handlers::Run([form] { form->Close(); });
     }
 }
 
@@ -314,9 +318,7 @@ bool TApplication::closeMainForm(TForm* form, TCloseAction& action, bool mustClo
     mainClosed_ = true;
     if (form->OnClose && AcceptsEvents(form)) {
         TCloseEvent h = form->OnClose;
-        ++handlerDepth_;
-        invokeHandler([&] { h(form, action); });
-        --handlerDepth_;
+        handlers::RunClosing([&] { h(form, action); });
     }
     if (action == caNone && !mustClose) {
         mainClosed_ = false;
@@ -415,36 +417,7 @@ bool TApplication::HelpCommand(int command, int data)
 
 void TApplication::CallHandler(const std::function<void()>& handler)
 {
-    // Once the main form has begun to close, nothing of the program runs any more.
-    if (mainClosed_)
-        return;
-    struct Depth {
-        int& depth;
-        explicit Depth(int& d) : depth(++d) {}
-        ~Depth() { --depth; }
-    };
-    {
-        Depth depth(handlerDepth_);
-        invokeHandler(handler);
-    }
-    leftHandlerOrPump();
-}
-
-void TApplication::invokeHandler(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        if (OnException) {
-            try {
-                OnException(this, e);
-            } catch (const std::exception& inner) {
-                ShowException(inner);
-            }
-        } else {
-            ShowException(e);
-        }
-    }
+    handlers::Run(handler);
 }
 
 void TApplication::ShowException(const std::exception& e)

@@ -117,7 +117,6 @@ private:
     // Runs the main form's OnClose; from its start on no other handler runs. False
     // when the form stays open (and may still close).
     bool closeMainForm(TForm* form, TCloseAction& action, bool mustClose);
-    void invokeHandler(const std::function<void()>& handler);
 
     std::function<void()> typingTask_;
     QPointer<QObject> typingWidget_;  // the control may be freed while its task waits
@@ -129,7 +128,6 @@ private:
     bool running_ = false;
     bool sessionEnding_ = false;
     bool mainClosed_ = false;
-    int handlerDepth_ = 0;
     int pumpDepth_ = 0;
     bool sessionClosePending_ = false;  // the session ended; the main form closes when free
     bool closeBoxPending_ = false;      // the main form's close box, used inside a pump

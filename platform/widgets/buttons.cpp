@@ -3,9 +3,9 @@
 #include "platform/widgets/accessible.h"
 #include "platform/widgets/component.h"
 #include "platform/widgets/control.h"
-#include "platform/widgets/controlsupport.h"
+#include "platform/widgets/convert.h"
 #include "platform/widgets/form.h"
-#include "platform/widgets/guiutil.h"
+#include "platform/widgets/private/controlsupport.h"
 #include "platform/widgets/types.h"
 #include "platform/widgets/wincontrol.h"
 

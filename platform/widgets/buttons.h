@@ -44,6 +44,8 @@ protected:
     TButton(TComponent* owner, QPushButton* button);
     bool MnemonicPressed() override;
     bool ClicksFromWidget() const override { return true; }
+    bool ClickedByReturn() const override { return true; }
+    bool AnswersDialogKey(bool isDefault) const override { return isDefault ? default_ : cancel_; }
     void ApplyLook() override;
     QPushButton* button() const;
 

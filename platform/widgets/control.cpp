@@ -4,11 +4,13 @@
 #include "platform/widgets/accessible.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/component.h"
-#include "platform/widgets/controlsupport.h"
-#include "platform/widgets/eventhub.h"
+#include "platform/widgets/convert.h"
 #include "platform/widgets/form.h"
-#include "platform/widgets/formsupport.h"
-#include "platform/widgets/guiutil.h"
+#include "platform/widgets/private/controlsupport.h"
+#include "platform/widgets/private/eventhub.h"
+#include "platform/widgets/private/formsupport.h"
+#include "platform/widgets/private/handlers.h"
+#include "platform/widgets/private/widgetmap.h"
 #include "platform/widgets/types.h"
 #include "platform/widgets/wincontrol.h"
 
@@ -19,19 +21,6 @@
 #include <QString>
 #include <QWidget>
 #include <algorithm>
-
-// True when events may reach the control: neither it nor anything it lies on is being freed.
-bool AcceptsEvents(const TControl* c)
-{
-    for (const TControl* p = c; p; p = p->Parent()) {
-        if (p->Destroying())
-            return false;
-        for (const TComponent* o = p->Owner(); o; o = o->Owner())
-            if (o->Destroying())
-                return false;
-    }
-    return c != nullptr;
-}
 
 TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget)
 {
@@ -118,7 +107,7 @@ void TControl::SetBounds(int left, int top, int width, int height)
         parent_->Realign();
     if (OnResize && AcceptsEvents(this)) {
         TNotifyEvent h = OnResize;
-        Application->CallHandler([&] { h(this); });
+        handlers::Run([&] { h(this); });
     }
 }
 

@@ -128,6 +128,13 @@ protected:
     virtual bool MnemonicPressed() { return false; }
     // The widget reports clicks itself (buttons, lists); no click from raw mouse events.
     virtual bool ClicksFromWidget() const { return false; }
+    // Return in a dialog: true where the focused control takes the key itself (a memo that
+    // holds line breaks) instead of the default button.
+    virtual bool TakesReturn() const { return false; }
+    // Return clicks this control when it has the focus (a button).
+    virtual bool ClickedByReturn() const { return false; }
+    // The button that Return (default) or Escape (cancel) clicks anywhere on the form.
+    virtual bool AnswersDialogKey(bool /*isDefault*/) const { return false; }
     virtual void ApplyVisible();
     // The widget in which mouse positions count from the client origin.
     virtual QWidget* MouseOrigin() const;

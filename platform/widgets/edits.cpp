@@ -3,8 +3,8 @@
 #include "platform/core/classes.h"
 #include "platform/core/colors.h"
 #include "platform/widgets/component.h"
-#include "platform/widgets/controlsupport.h"
-#include "platform/widgets/guiutil.h"
+#include "platform/widgets/private/controlsupport.h"
+#include "platform/widgets/private/widgetmap.h"
 #include "platform/widgets/singleline.h"
 #include "platform/widgets/wincontrol.h"
 

@@ -108,6 +108,9 @@ public:
 
     TNotifyEvent OnChange;
 
+protected:
+    bool TakesReturn() const override { return wantReturns_; }
+
 private:
     QPlainTextEdit* edit() const;
     void applyWrapAndBars();

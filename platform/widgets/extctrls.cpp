@@ -1,6 +1,7 @@
 #include "platform/widgets/extctrls.h"
 
 #include "platform/widgets/application.h"
+#include "platform/widgets/private/handlers.h"
 
 #include <QTimer>
 
@@ -47,7 +48,7 @@ void TTimer::Tick()
     bool* outerFreed = freed_;
     freed_ = &freed;
     ++ticking_;
-    Application->CallHandler([&] { handler(this); });
+    handlers::Run([&] { handler(this); });
     if (freed) {
         if (outerFreed)
             *outerFreed = true;

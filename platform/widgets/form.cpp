@@ -4,9 +4,10 @@
 #include "platform/widgets/application.h"
 #include "platform/widgets/component.h"
 #include "platform/widgets/control.h"
-#include "platform/widgets/formsupport.h"
-#include "platform/widgets/guiutil.h"
 #include "platform/widgets/menus.h"
+#include "platform/widgets/private/formsupport.h"
+#include "platform/widgets/private/handlers.h"
+#include "platform/widgets/private/widgetmap.h"
 #include "platform/widgets/screen.h"
 #include "platform/widgets/seams.h"
 #include "platform/widgets/types.h"
@@ -261,7 +262,7 @@ void TForm::ApplyVisible()
             if (OnShow && AcceptsEvents(this)) {
                 TNotifyEvent h = OnShow;
                 QPointer<QWidget> alive = window_;
-                Application->CallHandler([&] { h(this); });
+                handlers::Run([&] { h(this); });
                 if (!alive || !visible_)
                     return;
             }
@@ -292,7 +293,7 @@ void TForm::ApplyVisible()
         window_->hide();
         if (OnHide && AcceptsEvents(this)) {
             TNotifyEvent h = OnHide;
-            Application->CallHandler([&] { h(this); });
+            handlers::Run([&] { h(this); });
         }
     }
 }
@@ -314,11 +315,11 @@ void TForm::focusChanged(TWinControl* now)
     lastFocus_ = now->Widget();
     if (before && before != this && AcceptsEvents(before) && before->OnExit) {
         TNotifyEvent h = before->OnExit;
-        Application->CallHandler([&] { h(before); });
+        handlers::Run([&] { h(before); });
     }
     if (now != this && AcceptsEvents(now) && now->OnEnter) {
         TNotifyEvent h = now->OnEnter;
-        Application->CallHandler([&] { h(now); });
+        handlers::Run([&] { h(now); });
     }
 }
 
@@ -377,7 +378,7 @@ bool TForm::CloseQuery()
     bool canClose = true;
     if (OnCloseQuery && AcceptsEvents(this)) {
         TCloseQueryEvent h = OnCloseQuery;
-        Application->CallHandler([&] { h(this, canClose); });
+        handlers::Run([&] { h(this, canClose); });
     }
     return canClose;
 }
@@ -401,7 +402,7 @@ void TForm::Close()
     }
     if (OnClose && AcceptsEvents(this)) {
         TCloseEvent h = OnClose;
-        Application->CallHandler([&] { h(this, action); });
+        handlers::Run([&] { h(this, action); });
         if (!alive)
             return;
     }
@@ -426,11 +427,11 @@ void TForm::closeRequested()
     // The main form's close frees what the handlers on the stack may still use: used
     // inside a handler's message pump, the close box waits until they have returned.
     if (Application->MainForm() == this && !modal_
-        && (Application->handlerDepth_ > 0 || Application->pumpDepth_ > 0)) {
+        && (handlers::Depth() > 0 || Application->pumpDepth_ > 0)) {
         Application->closeBoxPending_ = true;
         return;
     }
-    Application->CallHandler([this] { Close(); });
+    handlers::Run([this] { Close(); });
 }
 
 bool TForm::closeModal()
@@ -445,7 +446,7 @@ bool TForm::closeModal()
     TCloseAction action = caHide;
     if (OnClose && AcceptsEvents(this)) {
         TCloseEvent h = OnClose;
-        Application->CallHandler([&] { h(this, action); });
+        handlers::Run([&] { h(this, action); });
         if (!alive)
             return true;
     }

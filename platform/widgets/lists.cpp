@@ -4,8 +4,9 @@
 #include "platform/core/colors.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/component.h"
-#include "platform/widgets/controlsupport.h"
-#include "platform/widgets/guiutil.h"
+#include "platform/widgets/private/controlsupport.h"
+#include "platform/widgets/private/handlers.h"
+#include "platform/widgets/private/widgetmap.h"
 #include "platform/widgets/singleline.h"
 #include "platform/widgets/wincontrol.h"
 
@@ -76,7 +77,7 @@ TListBox::TListBox(TComponent* owner) : TWinControl(owner, new QListWidget)
     QObject::connect(l, &QListWidget::itemSelectionChanged, l, [this] {
         if (QApplication::mouseButtons() == Qt::NoButton && list()->hasFocus() && AcceptsEvents(this)
             && !list()->selectedItems().isEmpty())
-            Application->CallHandler([this] { Click(); });
+            handlers::Run([this] { Click(); });
     });
     SetColor(clWindow);
     SetBounds(0, 0, 121, 97);

@@ -1,7 +1,8 @@
 #include "platform/widgets/menus.h"
 
 #include "platform/widgets/application.h"
-#include "platform/widgets/guiutil.h"
+#include "platform/widgets/convert.h"
+#include "platform/widgets/private/handlers.h"
 
 #include <QAction>
 #include <QMenu>
@@ -49,7 +50,7 @@ void TMenuItem::triggered()
     action_->setChecked(checked_);
     if (Destroying())
         return;
-    Application->CallHandler([this] { Click(); });
+    handlers::Run([this] { Click(); });
 }
 
 void TMenuItem::Click()
@@ -259,7 +260,7 @@ void TPopupMenu::Popup(int x, int y)
 {
     if (OnPopup) {
         TNotifyEvent h = OnPopup;
-        Application->CallHandler([&] { h(this); });
+        handlers::Run([&] { h(this); });
     }
     if (menu_)
         menu_->popup(QPoint(x, y));

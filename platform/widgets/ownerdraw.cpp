@@ -1,7 +1,9 @@
 #include "platform/widgets/ownerdraw.h"
 
 #include "platform/widgets/application.h"
-#include "platform/widgets/guiutil.h"
+#include "platform/widgets/convert.h"
+#include "platform/widgets/private/handlers.h"
+#include "platform/widgets/private/widgetmap.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -129,7 +131,7 @@ void TOwnerDrawComboBox::DrawItem(QPainter* painter, int index, const TRect& rec
         return;
     TDrawItemEvent handler = OnDrawItem;
     canvas_.SetPainter(painter);
-    Application->CallHandler([&] { handler(this, index, rect, state); });
+    handlers::Run([&] { handler(this, index, rect, state); });
     canvas_.SetPainter(nullptr);
 }
 

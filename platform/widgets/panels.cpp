@@ -3,8 +3,8 @@
 #include "platform/core/colors.h"
 #include "platform/widgets/component.h"
 #include "platform/widgets/control.h"
-#include "platform/widgets/controlsupport.h"
-#include "platform/widgets/guiutil.h"
+#include "platform/widgets/convert.h"
+#include "platform/widgets/private/controlsupport.h"
 #include "platform/widgets/types.h"
 #include "platform/widgets/wincontrol.h"
 

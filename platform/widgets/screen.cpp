@@ -1,7 +1,7 @@
 #include "platform/widgets/screen.h"
 
 #include "platform/widgets/form.h"
-#include "platform/widgets/formsupport.h"
+#include "platform/widgets/private/formsupport.h"
 #include "platform/widgets/seams.h"
 #include "platform/widgets/types.h"
 

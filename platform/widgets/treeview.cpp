@@ -3,9 +3,10 @@
 #include "platform/core/colors.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/component.h"
-#include "platform/widgets/controlsupport.h"
-#include "platform/widgets/guiutil.h"
 #include "platform/widgets/images.h"
+#include "platform/widgets/private/controlsupport.h"
+#include "platform/widgets/private/handlers.h"
+#include "platform/widgets/private/widgetmap.h"
 #include "platform/widgets/wincontrol.h"
 
 #include <QAbstractItemView>
@@ -302,14 +303,14 @@ TTreeView::TTreeView(TComponent* owner) : TWinControl(owner, new TreeWidget)
             return;
         auto handler = OnChange;
         TTreeNode* node = items_->NodeOf(current);
-        Application->CallHandler([&] { handler(this, node); });
+        handlers::Run([&] { handler(this, node); });
     });
     QObject::connect(t, &QTreeWidget::itemExpanded, t, [this](QTreeWidgetItem* item) {
         if (!items_ || !AcceptsEvents(this) || !OnExpanded)
             return;
         auto handler = OnExpanded;
         TTreeNode* node = items_->NodeOf(item);
-        Application->CallHandler([&] { handler(this, node); });
+        handlers::Run([&] { handler(this, node); });
     });
     SetColor(clWindow);
     SetBounds(0, 0, 121, 97);

@@ -3,8 +3,8 @@
 #include "platform/widgets/component.h"
 #include "platform/widgets/control.h"
 #include "platform/widgets/form.h"
-#include "platform/widgets/formsupport.h"
-#include "platform/widgets/guiutil.h"
+#include "platform/widgets/private/formsupport.h"
+#include "platform/widgets/private/widgetmap.h"
 #include "platform/widgets/types.h"
 
 #include <QCloseEvent>

@@ -1,9 +1,9 @@
 #include "platform/core/sysutils.h"
 #include "platform/widgets/controls.h"
-#include "platform/widgets/controlsupport.h"
+#include "platform/widgets/convert.h"
 #include "platform/widgets/forms.h"
-#include "platform/widgets/guiutil.h"
 #include "platform/widgets/menus.h"
+#include "platform/widgets/private/controlsupport.h"
 
 #include <QApplication>
 #include <QColor>

@@ -1,8 +1,8 @@
 // Setters that change nothing ask for no restyle, no layout and no paint; a real change
 // paints the control that changed, once, and nothing below it.
 #include "platform/widgets/controls.h"
+#include "platform/widgets/convert.h"
 #include "platform/widgets/forms.h"
-#include "platform/widgets/guiutil.h"
 
 #include <QApplication>
 #include <QColor>

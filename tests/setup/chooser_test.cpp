@@ -1,5 +1,7 @@
 #include "setup_fixture.h"
 
+using namespace setup;
+
 namespace {
 
 QStringList childTexts(TTreeNode* node)

@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace setup;
+
 namespace {
 
 const char* const AllFiles[] = {"notivo", "plandor", "TIMETABLE1.html", "sp06.txt", "readme.txt", "unvexa"};

@@ -1,5 +1,7 @@
 #include "setup_fixture.h"
 
+using namespace setup;
+
 TEST_F(SetupTest, ProductReadersGiveZeroForNothingAndWritersMakeTheKey)
 {
     findsti->ReadDirectory();

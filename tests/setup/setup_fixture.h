@@ -20,6 +20,8 @@
 
 #include <vector>
 
+using namespace setup;
+
 inline QByteArray ReadBytes(const QString& path)
 {
     QFile f(path);

@@ -1,5 +1,7 @@
 #include "setup_fixture.h"
 
+using namespace setup;
+
 namespace {
 
 const char* const Replaced[] = {"plandor", "TIMETABLE1.html", "readme.txt", "unvexa"};

@@ -14,6 +14,8 @@
 #include "timetable/model/dates.h"
 #include "timetable/model/document.h"
 
+using namespace plandor;
+
 class CardsWindowTest : public WindowTest {
 protected:
     CardsWindowTest() : WindowTest(QDate(2024, 3, 13), 1024, 768) {}

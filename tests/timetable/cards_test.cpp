@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace plandor;
+
 namespace {
 
 const QStringList NoFields(7, QString());

@@ -1,6 +1,8 @@
 // The class name: its dialog, the panel that shows it and the period file it is saved in.
 #include "cards_fixture.h"
 
+using namespace plandor;
+
 namespace {
 
 QString LastLine(const QStringList& lines)

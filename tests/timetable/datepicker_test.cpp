@@ -2,6 +2,8 @@
 
 #include <QDate>
 
+using namespace plandor;
+
 namespace {
 
 class DatePickerTest : public HolidayWindowTest {

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+using namespace plandor;
+
 namespace {
 
 class ExportTest : public PeriodsWindowTest {

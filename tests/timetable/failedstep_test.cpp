@@ -23,6 +23,8 @@
 #include <string>
 #include <tuple>
 
+using namespace plandor;
+
 namespace {
 
 enum Obstacle {

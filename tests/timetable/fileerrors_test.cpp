@@ -26,6 +26,8 @@
 #include <cstring>
 #include <map>
 
+using namespace plandor;
+
 namespace {
 
 using Snapshot = std::map<QString, QByteArray>;

@@ -18,6 +18,8 @@
 #include <map>
 #include <optional>
 
+using namespace plandor;
+
 class FilesWindowTest : public WindowTest {
 protected:
     // Today is Wednesday 8 September 2004; its Monday has the day number 12668.

@@ -16,6 +16,8 @@
 
 #include <map>
 
+using namespace plandor;
+
 namespace {
 
 class ForeignFilesTest : public FilesWindowTest {

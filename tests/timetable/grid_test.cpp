@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace plandor;
+
 namespace {
 
 class GridTest : public PeriodsWindowTest {

@@ -12,6 +12,8 @@
 #include <optional>
 #include <ostream>
 
+using namespace plandor;
+
 // Readable failure messages for texts and lines.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os)

@@ -7,6 +7,8 @@
 #include <deque>
 #include <map>
 
+using namespace plandor;
+
 namespace {
 
 using Files = std::map<QString, std::optional<QStringList>>;

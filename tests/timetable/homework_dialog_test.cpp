@@ -5,6 +5,8 @@
 #include "fileutil.h"
 #include "timetable/model/reminders.h"
 
+using namespace plandor;
+
 namespace {
 
 class HomeworkDialogTest : public FilesWindowTest {

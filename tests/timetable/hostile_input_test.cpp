@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+using namespace plandor;
+
 namespace {
 
 class HostileInputTest : public FilesWindowTest {

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+using namespace plandor;
+
 namespace {
 
 // The program with the timetable "Pupil" (a lesson in every cell, one period from 2004 on),

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace plandor;
+
 namespace {
 
 class LessonEditTest : public FilesWindowTest {

@@ -3,6 +3,8 @@
 
 #include "timetable/model/cards.h"
 
+using namespace plandor;
+
 TEST(LinkFiles, OnlyWebAddressesGoToTheDesktopAsAddresses)
 {
     EXPECT_TRUE(cards::IsWebAddress(QStringLiteral("http://school.dk")));

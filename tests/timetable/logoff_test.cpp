@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using namespace plandor;
+
 namespace {
 
 // A point inside the notes memo of the main window as it lays itself out on a screen of

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+using namespace plandor;
+
 class MainWindowTest : public WindowTest {
 protected:
     MainWindowTest() : WindowTest(QDate(2024, 3, 13), 800, 600) {}

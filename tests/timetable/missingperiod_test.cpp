@@ -8,6 +8,8 @@
 #include "timetable/model/catalogue.h"
 #include <QDir>
 
+using namespace plandor;
+
 namespace {
 
 // Today, Wednesday 8 September 2004, lies in period 1 of Team, from Monday 6 September;

@@ -2,6 +2,8 @@
 
 #include <QMenuBar>
 
+using namespace plandor;
+
 namespace {
 
 constexpr bool MondayFirst = false;

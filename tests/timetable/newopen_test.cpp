@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+using namespace plandor;
+
 namespace {
 
 class NewOpenTest : public FilesWindowTest {

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <csignal>
 
+using namespace plandor;
+
 namespace {
 
 const QString OpenElsewhere = QStringLiteral("Time-Table already open in another window: ");

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+using namespace plandor;
+
 class PeriodsWindowTest : public WindowTest {
 protected:
     PeriodsWindowTest() : WindowTest(QDate(2004, 9, 8), 1024, 768) {}

@@ -15,6 +15,8 @@
 #include <memory>
 #include <utility>
 
+using namespace plandor;
+
 // A point of the main window as it lays itself out on a screen of that size, in the
 // window's coordinates: where(window) gives it.
 inline QPoint MainWindowPoint(int screenWidth, int screenHeight, const std::function<QPoint(TForm1*)>& where)

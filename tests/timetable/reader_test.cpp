@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <vector>
 
+using namespace plandor;
+
 namespace {
 
 QAccessibleInterface* Of(const TControl* c)

@@ -19,6 +19,8 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+using namespace plandor;
+
 namespace {
 
 class RedrawTest : public WindowTest {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace plandor;
+
 namespace {
 
 using SavingTest = PeriodsWindowTest;

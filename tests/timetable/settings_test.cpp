@@ -1,6 +1,8 @@
 // The settings carrier: the week rule and the tray reminder's log-on start in the registry.
 #include "mainwindow_fixture.h"
 
+using namespace plandor;
+
 namespace {
 
 class SettingsTest : public MainWindowTest {

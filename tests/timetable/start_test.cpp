@@ -7,6 +7,8 @@
 #include "platform/widgets/help.h"
 #include "timetable/model/document.h"
 
+using namespace plandor;
+
 namespace {
 
 class StartTest : public MainWindowTest {

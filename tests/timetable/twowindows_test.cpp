@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+using namespace plandor;
+
 namespace {
 
 class TwoWindowsTest : public PeriodsWindowTest {

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace plandor;
+
 namespace {
 
 const Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;

@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QTest>
 
+using namespace plandor;
+
 class ViewsTest : public MainWindowTest {
 public:
     static bool Highlighted(const TControl* c) { return c->Color() == clBlue && c->Font().Color() == clWhite; }

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+using namespace plandor;
+
 namespace {
 
 constexpr bool MondayFirst = false;

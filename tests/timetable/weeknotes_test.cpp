@@ -11,6 +11,8 @@
 
 #include <functional>
 
+using namespace plandor;
+
 namespace {
 
 class WeekNotesTest : public PeriodsWindowTest {

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+using namespace plandor;
+
 class WindowTest : public ::testing::Test {
 protected:
     // Today at 10:00 and the screen size the window lays itself out for.

@@ -20,6 +20,8 @@
 
 #include <vector>
 
+using namespace notivo;
+
 namespace {
 
 const RECT WorkArea{0, 0, 1024, 740};

@@ -1,10 +1,11 @@
-#include "platform/widgets/controlsupport.h"
+#include "platform/widgets/private/controlsupport.h"
 
 #include "platform/core/classes.h"
 #include "platform/core/sysutils.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/control.h"
-#include "platform/widgets/guiutil.h"
+#include "platform/widgets/private/handlers.h"
+#include "platform/widgets/private/widgetmap.h"
 #include "platform/widgets/types.h"
 
 #include <QCoreApplication>
@@ -117,7 +118,7 @@ bool clickByMnemonic(TControl* control)
     QWidget* w = control->Widget();
     if (!w || !w->isEnabled() || !w->isVisible())
         return false;
-    Application->CallHandler([control] { control->Click(); });
+    handlers::Run([control] { control->Click(); });
     return true;
 }
 
@@ -138,5 +139,5 @@ void fire(TControl* control, const TNotifyEvent& event)
     if (!event || !AcceptsEvents(control))
         return;
     TNotifyEvent handler = event;
-    Application->CallHandler([&] { handler(control); });
+    handlers::Run([&] { handler(control); });
 }

@@ -1,13 +1,13 @@
-#include "platform/widgets/eventhub.h"
+#include "platform/widgets/private/eventhub.h"
 
 #include "platform/widgets/application.h"
-#include "platform/widgets/buttons.h"
 #include "platform/widgets/control.h"
-#include "platform/widgets/edits.h"
+#include "platform/widgets/convert.h"
 #include "platform/widgets/form.h"
-#include "platform/widgets/formsupport.h"
-#include "platform/widgets/guiutil.h"
 #include "platform/widgets/menus.h"
+#include "platform/widgets/private/formsupport.h"
+#include "platform/widgets/private/handlers.h"
+#include "platform/widgets/private/widgetmap.h"
 #include "platform/widgets/types.h"
 #include "platform/widgets/wincontrol.h"
 
@@ -159,7 +159,7 @@ private:
     static bool raisedIn(const std::function<void()>& handler)
     {
         bool raised = false;
-        Application->CallHandler([&] {
+        handlers::Run([&] {
             try {
                 handler();
             } catch (...) {
@@ -313,39 +313,36 @@ private:
         }
     }
 
-    static TButton* findButton(TWinControl* parent, bool wantDefault)
+    static TControl* findButton(TWinControl* parent, bool wantDefault)
     {
         for (int i = 0; i < parent->ControlCount(); ++i) {
             TControl* c = parent->Controls(i);
             if (!c->Visible() || !c->Enabled())
                 continue;
-            if (auto* b = dynamic_cast<TButton*>(c))
-                if (wantDefault ? b->Default() : b->Cancel())
-                    return b;
+            if (c->AnswersDialogKey(wantDefault))
+                return c;
             if (auto* w = dynamic_cast<TWinControl*>(c))
-                if (TButton* b = findButton(w, wantDefault))
+                if (TControl* b = findButton(w, wantDefault))
                     return b;
         }
         return nullptr;
     }
 
     // Enter clicks the focused button or else the default button, Escape the cancel
-    // button, unless a memo takes the Enter itself.
+    // button, unless the focused control takes the Enter itself.
     static bool dialogKey(TForm* form, TWinControl* target, WORD vk)
     {
-        TButton* button = nullptr;
+        TControl* button = nullptr;
         if (vk == VK_RETURN) {
-            if (auto* memo = dynamic_cast<TMemo*>(target); memo && memo->WantReturns())
+            if (target && target->TakesReturn())
                 return false;
-            button = dynamic_cast<TButton*>(target);
-            if (!button)
-                button = findButton(form, true);
+            button = target && target->ClickedByReturn() ? target : findButton(form, true);
         } else {
             button = findButton(form, false);
         }
         if (!button)
             return false;
-        Application->CallHandler([&] { button->Click(); });
+        handlers::Run([&] { button->Click(); });
         return true;
     }
 
@@ -386,25 +383,25 @@ private:
             }
             if (c->OnMouseDown) {
                 TMouseEvent h = c->OnMouseDown;
-                Application->CallHandler([&] { h(c, button, shift, p.x(), p.y()); });
+                handlers::Run([&] { h(c, button, shift, p.x(), p.y()); });
             }
             return false;
         case QEvent::MouseButtonDblClick:
             if (me->button() == Qt::LeftButton) {
                 pressed_ = c->Widget();
                 doubled_ = true;
-                Application->CallHandler([&] { c->DblClick(); });
+                handlers::Run([&] { c->DblClick(); });
             }
             if (alive && c->OnMouseDown) {
                 TMouseEvent h = c->OnMouseDown;
                 shift << ssDouble;
-                Application->CallHandler([&] { h(c, button, shift, p.x(), p.y()); });
+                handlers::Run([&] { h(c, button, shift, p.x(), p.y()); });
             }
             return false;
         case QEvent::MouseButtonRelease: {
             if (c->OnMouseUp) {
                 TMouseEvent h = c->OnMouseUp;
-                Application->CallHandler([&] { h(c, button, shift, p.x(), p.y()); });
+                handlers::Run([&] { h(c, button, shift, p.x(), p.y()); });
             }
             if (!alive || !AcceptsEvents(c))
                 return false;
@@ -414,7 +411,7 @@ private:
                 pressed_ = nullptr;
                 doubled_ = false;
                 if (click && !c->ClicksFromWidget())
-                    Application->CallHandler([&] { c->Click(); });
+                    handlers::Run([&] { c->Click(); });
             } else if (me->button() == Qt::RightButton) {
                 for (TControl* m = c; m; m = m->Parent()) {
                     if (TPopupMenu* menu = m->PopupMenu()) {
@@ -429,7 +426,7 @@ private:
         case QEvent::MouseMove:
             if (c->OnMouseMove) {
                 TMouseMoveEvent h = c->OnMouseMove;
-                Application->CallHandler([&] { h(c, shift, p.x(), p.y()); });
+                handlers::Run([&] { h(c, shift, p.x(), p.y()); });
             }
             return false;
         default:
@@ -469,7 +466,7 @@ private:
         const TNotifyEvent& h = active ? f->OnActivate : f->OnDeactivate;
         if (h) {
             TNotifyEvent handler = h;
-            Application->CallHandler([&] { handler(f); });
+            handlers::Run([&] { handler(f); });
         }
     }
 

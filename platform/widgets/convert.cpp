@@ -1,9 +1,6 @@
-#include "platform/widgets/guiutil.h"
+#include "platform/widgets/convert.h"
 
 #include <QFontDatabase>
-#include <QHash>
-#include <QObject>
-#include <QWidget>
 
 QColor ToQColor(TColor color)
 {
@@ -75,12 +72,6 @@ const KeyPair kKeys[] = {
     {Qt::Key_Insert, VK_INSERT},
     {Qt::Key_Delete, VK_DELETE},
 };
-
-QHash<const QObject*, TControl*>& widgetMap()
-{
-    static QHash<const QObject*, TControl*> map;
-    return map;
-}
 
 }  // namespace
 
@@ -166,29 +157,4 @@ QString ShortHint(const QString& hint)
 {
     const int bar = hint.indexOf(QLatin1Char('|'));
     return bar < 0 ? hint : hint.left(bar);
-}
-
-void RegisterInnerWidget(QWidget* inner, TControl* control)
-{
-    if (!inner)
-        return;
-    if (control) {
-        widgetMap().insert(inner, control);
-        inner->setMouseTracking(true);
-        QObject::connect(inner, &QObject::destroyed, [inner] { widgetMap().remove(inner); });
-    } else {
-        widgetMap().remove(inner);
-    }
-}
-
-TControl* ControlOfWidget(const QObject* object)
-{
-    const auto& map = widgetMap();
-    while (object) {
-        auto it = map.constFind(object);
-        if (it != map.constEnd())
-            return it.value();
-        object = object->parent();
-    }
-    return nullptr;
 }

@@ -1,4 +1,4 @@
-#include "platform/widgets/formsupport.h"
+#include "platform/widgets/private/formsupport.h"
 
 #include "platform/widgets/control.h"
 #include "platform/widgets/form.h"

@@ -3,7 +3,8 @@
 #include "platform/core/classes.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/control.h"
-#include "platform/widgets/guiutil.h"
+#include "platform/widgets/private/handlers.h"
+#include "platform/widgets/private/widgetmap.h"
 #include "platform/widgets/types.h"
 
 #include <QObject>
@@ -25,7 +26,7 @@ void clickOn(TControl* control, Widget* widget, Signal signal)
 {
     QObject::connect(widget, signal, widget, [control] {
         if (AcceptsEvents(control))
-            Application->CallHandler([control] { control->Click(); });
+            handlers::Run([control] { control->Click(); });
     });
 }
 

@@ -1,15 +1,14 @@
 #pragma once
-// Conversions between the library's vocabulary and Qt, used inside the platform layer.
-#include "platform/widgets/control.h"
+// Conversions between the library's vocabulary and Qt: colours, fonts, keys, captions.
+#include "platform/core/colors.h"
 #include "platform/widgets/font.h"
 #include "platform/widgets/types.h"
 
 #include <QColor>
 #include <QFont>
 #include <QKeySequence>
+#include <QString>
 #include <Qt>
-
-class QObject;
 
 // 0x00BBGGRR (system colours resolved) to a Qt colour.
 QColor ToQColor(TColor color);
@@ -28,12 +27,3 @@ Qt::KeyboardModifiers ModifiersFromShift(TShiftState shift);
 QString StripAccelChars(const QString& caption);
 // The part of a hint before "|".
 QString ShortHint(const QString& hint);
-
-// Widgets inside a control (viewports, the edit of a combo box) whose events belong to it.
-void RegisterInnerWidget(QWidget* inner, TControl* control);
-// The control a widget belongs to, looking upwards; nullptr if none.
-TControl* ControlOfWidget(const QObject* widget);
-
-// True when events may reach the control: neither it nor anything it lies on or belongs to
-// is being freed.
-bool AcceptsEvents(const TControl* control);

@@ -3,10 +3,11 @@
 #include "platform/widgets/application.h"
 #include "platform/widgets/buttons.h"
 #include "platform/widgets/control.h"
+#include "platform/widgets/convert.h"
 #include "platform/widgets/form.h"
-#include "platform/widgets/guiutil.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panels.h"
+#include "platform/widgets/private/widgetmap.h"
 #include "platform/widgets/types.h"
 #include "platform/widgets/wincontrol.h"
 

@@ -14,8 +14,6 @@
 
 #include <functional>
 
-using namespace setup;
-
 namespace {
 
 const char* const Installed[] = {"notivo", "plandor", "TIMETABLE1.html", "sp06.txt", "readme.txt"};

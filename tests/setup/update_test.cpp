@@ -37,9 +37,10 @@ TEST_F(SetupTest, UpdateReplacesFourFilesRelinksAndRecordsTheVersion)
         ProgramEnding = false;
         QDir(root.filePath("links")).removeRecursively();
         installedCopy("110", c.helpLinkPresent);
-        for (const char* name : Replaced)
-            if (c.readOnly)
+        if (c.readOnly) {
+            for (const char* name : Replaced)
                 ASSERT_TRUE(FileSetMode(PathJoin(installed, name), 0444));
+        }
         Form1->Hide();
         Form1->Show();
         ClearRecordedMessages();

@@ -5,7 +5,7 @@
 #include "mainwindow_fixture.h"
 #include "pupil_fixture.h"
 
-#include "platform/widgets/guiutil.h"
+#include "platform/widgets/private/widgetmap.h"
 #include "timetable/ferieunit.h"
 #include "timetable/lektier.h"
 #include "timetable/nytskema.h"

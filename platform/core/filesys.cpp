@@ -169,7 +169,9 @@ bool FileIsThere(const QString& path)
     struct stat st;
     if (!path.isEmpty() && FileStat(path, st) != 0) {
         const int err = errno;
-        if (err != ENOENT)
+        // No such file, or a path through a file (a folder name taken by a file): nothing
+        // can be there. Any other error is no answer.
+        if (err != ENOENT && err != ENOTDIR)
             throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(err))));
         return false;
     }

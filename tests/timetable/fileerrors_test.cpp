@@ -20,6 +20,7 @@
 #include "timetable/rettime.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QTest>
 
 #include <cerrno>
@@ -150,7 +151,9 @@ protected:
         QDirIterator it(programFolder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            files[path.mid(programFolder.size())] = Bytes(path);
+            // The window's lock on the open timetable is none of its files.
+            if (QFileInfo(path).fileName() != QLatin1String(".plandor.lock"))
+                files[path.mid(programFolder.size())] = Bytes(path);
         }
         return files;
     }

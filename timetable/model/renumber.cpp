@@ -130,7 +130,7 @@ Found lookAt(const QString& path, QString* error)
     struct stat st;
     if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
         return Found::Something;
-    if (errno == ENOENT)
+    if (errno == ENOENT || errno == ENOTDIR)
         return Found::Nothing;
     if (error)
         *error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));

@@ -131,6 +131,19 @@ public:
         xdotool({"key", keys});
     }
 
+    // Starts openbox as the window manager, so that a click on a window activates it.
+    bool startWindowManager(Child& wm) const
+    {
+        const QString openbox = QStandardPaths::findExecutable("openbox");
+        if (openbox.isEmpty())
+            return false;
+        wm.process.setProcessEnvironment(env_);
+        wm.process.start(openbox, {});
+        return wm.process.waitForStarted(5000)
+            && waitFor([&] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
+                       15000);
+    }
+
     QString windowTree() const { return run("xwininfo", {"-root", "-tree"}, 5000); }
 
     // Starts trayer as the notification-area host: a panel at the bottom right.

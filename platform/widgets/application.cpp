@@ -11,6 +11,7 @@
 #include "platform/widgets/msgbox.h"
 #include "platform/widgets/seams.h"
 #include "platform/widgets/types.h"
+#include "platform/widgets/windowing.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -164,8 +165,11 @@ void TApplication::Initialize(int& argc, char** argv)
     g_programArguments.clear();
     for (int i = 0; i < argc && argv[i]; ++i)
         g_programArguments << QString::fromLocal8Bit(argv[i]);
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
+        ChooseWindowSystem(argc, argv);
         ownApp_ = new QApplication(g_qtArgc, argv);
+    }
+    ApplySystemPalette();
     QApplication::setQuitOnLastWindowClosed(false);
     EventHub::ensure();
 }

@@ -125,9 +125,7 @@ TEST(TrayHost, StatusNotifierHostActivationAndContextRequestOpenThePopupAtTheCur
     Child wm;
     ASSERT_TRUE(session.startWindowManager(wm));
     Child other;
-    other.process.setProcessEnvironment(env);
-    other.process.start("xmessage", {"-geometry", "+20+20", "elsewhere"});
-    const QString elsewhere = session.waitForWindow({"--class", "xmessage"});
+    const QString elsewhere = session.startOtherWindow(other);
     ASSERT_FALSE(elsewhere.isEmpty());
 
     Child program;

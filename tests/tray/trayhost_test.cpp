@@ -37,9 +37,7 @@ TEST(TrayHost, IconAppearsInTheNotificationAreaAndGoesWithTheProgram)
     const QString icon = session.trayIcon("notivo");
     Child wm, other;
     if (XSession::drivable() && session.startWindowManager(wm)) {
-        other.process.setProcessEnvironment(env);
-        other.process.start("xmessage", {"-geometry", "+20+20", "elsewhere"});
-        const QString elsewhere = session.waitForWindow({"--class", "xmessage"});
+        const QString elsewhere = session.startOtherWindow(other);
         ASSERT_FALSE(elsewhere.isEmpty());
         session.xdotool({"mousemove", "--window", icon, "5", "5", "click", "1"});
         EXPECT_FALSE(waitFor([&] { return !session.windowsNamed("^Form10$").isEmpty(); }, 1500));

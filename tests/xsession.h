@@ -131,6 +131,36 @@ public:
         xdotool({"key", keys});
     }
 
+    // Starts openbox as the window manager, so that a click on a window activates it.
+    bool startWindowManager(Child& wm) const
+    {
+        const QString openbox = QStandardPaths::findExecutable("openbox");
+        if (openbox.isEmpty())
+            return false;
+        wm.process.setProcessEnvironment(env_);
+        wm.process.start(openbox, {});
+        return wm.process.waitForStarted(5000)
+            && waitFor([&] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
+                       15000);
+    }
+
+    // Shows a small window of another program (xmessage) at the top left, to click on
+    // elsewhere; "" when none shows. A window mapped while the window manager still starts
+    // may stay unmanaged: it is tried again.
+    QString startOtherWindow(Child& other) const
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            other.process.setProcessEnvironment(env_);
+            other.process.start("xmessage", {"-geometry", "+20+20", "elsewhere"});
+            const QString window = waitForWindow({"--class", "xmessage"}, 5000);
+            if (!window.isEmpty())
+                return window;
+            other.process.kill();
+            other.process.waitForFinished(3000);
+        }
+        return {};
+    }
+
     QString windowTree() const { return run("xwininfo", {"-root", "-tree"}, 5000); }
 
     // Starts trayer as the notification-area host: a panel at the bottom right.

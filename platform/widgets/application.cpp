@@ -12,6 +12,7 @@
 #include "platform/widgets/private/widgetmap.h"
 #include "platform/widgets/seams.h"
 #include "platform/widgets/types.h"
+#include "platform/widgets/windowing.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -168,8 +169,11 @@ void TApplication::Initialize(int& argc, char** argv)
     g_programArguments.clear();
     for (int i = 0; i < argc && argv[i]; ++i)
         g_programArguments << QString::fromLocal8Bit(argv[i]);
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
+        ChooseWindowSystem(argc, argv);
         ownApp_ = new QApplication(g_qtArgc, argv);
+    }
+    ApplySystemPalette();
     QApplication::setQuitOnLastWindowClosed(false);
     EventHub::ensure();
 }

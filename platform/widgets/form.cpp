@@ -12,6 +12,7 @@
 #include "platform/widgets/seams.h"
 #include "platform/widgets/types.h"
 #include "platform/widgets/wincontrol.h"
+#include "platform/widgets/windowing.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -170,13 +171,22 @@ void TForm::applyWindowFlags()
         }
         break;
     }
+    // Every form but the main one belongs to the window it is shown from, as a dialog.
+    owned_ = ownedForm();
     if (!showInTaskbar_ && (f & Qt::WindowType_Mask) == Qt::Window)
         f = (f & ~Qt::WindowType_Mask) | Qt::Tool;
+    else if (owned_ && (f & Qt::WindowType_Mask) == Qt::Window)
+        f = (f & ~Qt::WindowType_Mask) | Qt::Dialog;
     const bool wasVisible = window_->isVisible();
     window_->setWindowFlags(f);
     ApplyBounds();
     if (wasVisible)
         window_->show();
+}
+
+bool TForm::ownedForm() const
+{
+    return Application && Application->MainForm() && Application->MainForm() != this;
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style)
@@ -217,8 +227,9 @@ void TForm::ApplyBounds()
         return;
     const int w = std::max(1, Width() - 2 * FrameBorder());
     const int h = std::max(1, Height() - FrameCaption() - 2 * FrameBorder());
-    const bool fixed = borderStyle_ != bsSizeable && borderStyle_ != bsSizeToolWin
-        && borderStyle_ != bsNone;
+    // A borderless window is sized only by its program: fixed size hints keep a tiling
+    // window manager or a Wayland compositor from stretching it.
+    const bool fixed = borderStyle_ != bsSizeable && borderStyle_ != bsSizeToolWin;
     if (fixed) {
         window_->setFixedSize(w, h);
     } else {
@@ -273,6 +284,9 @@ void TForm::ApplyVisible()
                                     Width(), Height());
             }
             shownOnce_ = true;
+            if (owned_ != ownedForm())
+                applyWindowFlags();
+            BelongTo(window_, owned_ ? OwnerWindowFor(window_) : nullptr, !owned_ && showInTaskbar_);
             if (windowState_ == wsMinimized)
                 window_->showMinimized();
             else if (windowState_ == wsMaximized)
@@ -351,8 +365,12 @@ void TForm::SetMenu(TMainMenu* menu)
         menu_->detachForm(this);
     menu_ = menu;
     if (menu_) {
-        if (!menuBar_)
-            menuBar_ = new QMenuBar(window_);
+        if (!menuBar_) {
+            auto* bar = new QMenuBar(window_);
+            // A desktop's global menu would take the bar out of the layout.
+            bar->setNativeMenuBar(false);
+            menuBar_ = bar;
+        }
         menu_->attachForm(this, static_cast<QMenuBar*>(menuBar_));
     } else if (menuBar_) {
         menuBar_->hide();

@@ -101,6 +101,7 @@ private:
     friend class TMainMenu;
     friend class TWinControl;
     void applyWindowFlags();
+    bool ownedForm() const;
     void layoutWindow();
     // The window was resized by the window system.
     void windowResized(int clientW, int clientH);
@@ -124,6 +125,7 @@ private:
     bool modal_ = false;
     QEventLoop* modalLoop_ = nullptr;
     bool shownOnce_ = false;
+    bool owned_ = false;              // a form other than the main form: a dialog of the window it is shown from
     QPointer<QWidget> lastFocus_;     // widget of the control focused last
     QPointer<QWidget> pendingFocus_;  // to be focused when the form is shown
 };

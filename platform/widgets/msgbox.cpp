@@ -1,6 +1,7 @@
 #include "platform/widgets/msgbox.h"
 
 #include "platform/widgets/application.h"
+#include "platform/widgets/windowing.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -75,7 +76,10 @@ int execBox(const MessageCall& call, QMessageBox::Icon icon,
             const std::vector<std::pair<QMessageBox::StandardButton, int>>& buttons, int defaultIndex,
             int escapeResult)
 {
-    QMessageBox box(icon, call.caption, call.text, QMessageBox::NoButton, QApplication::activeWindow());
+    // The box belongs to the window it is asked from, and has no taskbar button.
+    QWidget* owner = OwnerWindowFor(nullptr);
+    QMessageBox box(icon, call.caption, call.text, QMessageBox::NoButton, owner);
+    BelongTo(&box, owner, false);
     std::vector<std::pair<QPushButton*, int>> made;
     for (const auto& b : buttons)
         made.push_back({box.addButton(b.first), b.second});

@@ -4,8 +4,12 @@
 #include "platform/widgets/component.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QObject>
 #include <QPoint>
@@ -21,6 +25,7 @@ namespace {
 struct TrayEntry {
     NOTIFYICONDATA data;
     QPointer<QSystemTrayIcon> icon;  // none while the recorder is set
+    QPointer<QMenu> contextMenu;     // only for a StatusNotifierItem host, never shown
 };
 
 using TrayKey = std::pair<TComponent*, unsigned>;
@@ -86,8 +91,28 @@ private:
     bool fired_ = false;
 };
 
+// Qt hosts the icon as a StatusNotifierItem over D-Bus when the session bus has a watcher
+// with a registered host, and as an XEmbed icon otherwise; it decides once, at its first
+// icon, and so does this.
+bool statusNotifierHost()
+{
+    static const bool hosted = [] {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+        if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(watcher).value())
+            return false;
+        QDBusInterface props(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher, bus);
+        return props.property("IsStatusNotifierHostRegistered").toBool();
+    }();
+    return hosted;
+}
+
 void onActivated(const TrayKey& key, QSystemTrayIcon::ActivationReason reason)
 {
+    if (statusNotifierHost()) {
+        deliver(key, TrayMessageForHost(reason));
+        return;
+    }
     if (reason == QSystemTrayIcon::Context && (QGuiApplication::mouseButtons() & Qt::RightButton)) {
         new RightReleaseWatcher(key);
         return;
@@ -126,6 +151,19 @@ unsigned TrayMessageFor(QSystemTrayIcon::ActivationReason reason)
     }
 }
 
+unsigned TrayMessageForHost(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+    case QSystemTrayIcon::DoubleClick:
+        return WM_LBUTTONDBLCLK;
+    case QSystemTrayIcon::Context:
+        return WM_RBUTTONUP;
+    default:
+        return 0;
+    }
+}
+
 void SetTrayRecorder(TrayRecorder recorder)
 {
     trayRecorder() = std::move(recorder);
@@ -149,6 +187,15 @@ bool Shell_NotifyIcon(unsigned message, NOTIFYICONDATA* data)
                 entry.icon = new QSystemTrayIcon(qApp);
                 QObject::connect(entry.icon, &QSystemTrayIcon::activated, entry.icon,
                                  [key](QSystemTrayIcon::ActivationReason reason) { onActivated(key, reason); });
+                if (statusNotifierHost()) {
+                    // Hosts such as xfce4-panel ask only for the icon's menu at a right
+                    // click: an empty one is exported, and its opening is the context request.
+                    entry.contextMenu = new QMenu;
+                    QObject::connect(entry.contextMenu, &QMenu::aboutToShow, entry.icon, [key] {
+                        deliver(key, WM_RBUTTONUP);
+                    });
+                    entry.icon->setContextMenu(entry.contextMenu);
+                }
                 applyToIcon(entry);
                 entry.icon->show();
             }
@@ -176,6 +223,7 @@ bool Shell_NotifyIcon(unsigned message, NOTIFYICONDATA* data)
             if (it->second.icon) {
                 it->second.icon->hide();
                 delete it->second.icon.data();
+                delete it->second.contextMenu.data();
             }
             icons.erase(it);
             result = true;

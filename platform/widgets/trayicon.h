@@ -55,6 +55,10 @@ bool Shell_NotifyIcon(unsigned message, NOTIFYICONDATA* data);
 // context request 0x205, a single click 0x201; 0 for others, which are not delivered.
 unsigned TrayMessageFor(QSystemTrayIcon::ActivationReason reason);
 
+// The same on a StatusNotifierItem host, which sends one activation for a click and no
+// double click: the activation is the double click 0x203, the context request 0x205.
+unsigned TrayMessageForHost(QSystemTrayIcon::ActivationReason reason);
+
 struct TrayCall {
     unsigned message = 0;  // NIM_ADD, NIM_MODIFY, NIM_DELETE
     TComponent* owner = nullptr;

@@ -32,8 +32,35 @@ TEST(TrayHost, IconAppearsInTheNotificationAreaAndGoesWithTheProgram)
     EXPECT_TRUE(waitFor([&] { return !session.trayIcon("notivo").isEmpty(); }, 15000))
         << session.windowTree().toStdString();
 
-    // A press over the icon released elsewhere opens nothing.
+    // In the XEmbed tray a single left click opens nothing; a double click opens the popup
+    // with its right edge at the cursor, and a click elsewhere hides it.
     const QString icon = session.trayIcon("notivo");
+    Child wm, other;
+    if (XSession::drivable() && session.startWindowManager(wm)) {
+        const QString elsewhere = session.startOtherWindow(other);
+        ASSERT_FALSE(elsewhere.isEmpty());
+        session.xdotool({"mousemove", "--window", icon, "5", "5", "click", "1"});
+        EXPECT_FALSE(waitFor([&] { return !session.windowsNamed("^Form10$").isEmpty(); }, 1500));
+        session.xdotool({"mousemove", "--window", icon, "5", "5", "click", "--repeat", "2", "--delay", "60", "1"});
+        const QString popup = session.waitForWindow({"--name", "^Form10$"}, 10000);
+        ASSERT_FALSE(popup.isEmpty());
+        const QString cursorX = session.xdotool({"getmouselocation", "--shell"}).section("X=", 1).section('\n', 0, 0);
+        QString geometry;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                geometry = session.xdotool({"getwindowgeometry", "--shell", popup});
+                const int x = geometry.section("X=", 1).section('\n', 0, 0).toInt();
+                const int w = geometry.section("WIDTH=", 1).section('\n', 0, 0).toInt();
+                return x + w == cursorX.toInt();
+            },
+            5000))
+            << geometry.toStdString() << " cursor " << cursorX.toStdString();
+        EXPECT_FALSE(waitFor([&] { return session.windowsNamed("^Form10$").isEmpty(); }, 1500));
+        session.click(elsewhere, 10, 10);
+        EXPECT_TRUE(waitFor([&] { return session.windowsNamed("^Form10$").isEmpty(); }, 10000));
+    }
+
+    // A press over the icon released elsewhere opens nothing.
     session.xdotool({"mousemove", "--window", icon, "5", "5", "mousedown", "3"});
     QThread::msleep(300);
     session.xdotool({"mousemove", "400", "300"});

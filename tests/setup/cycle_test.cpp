@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -92,10 +94,18 @@ protected:
     }
     static QStringList programs() { return {"notivo", "plandor", "unvexa"}; }
 
+    // A window of the process, not one inside another of its windows (a native child).
     QString windowNamed(qint64 pid, const QString& name, bool wanted = true)
     {
-        for (const QString& w : session.windowsOf(pid))
-            if ((session.xdotool({"getwindowname", w}).trimmed() == name) == wanted)
+        const QStringList all = session.windowsOf(pid);
+        QSet<qulonglong> inner;
+        for (const QString& w : all) {
+            const QRegularExpression child(QStringLiteral("^\\s+(0x[0-9a-f]+) "), QRegularExpression::MultilineOption);
+            for (auto it = child.globalMatch(session.run("xwininfo", {"-children", "-id", w})); it.hasNext();)
+                inner.insert(it.next().captured(1).toULongLong(nullptr, 16));
+        }
+        for (const QString& w : all)
+            if (!inner.contains(w.toULongLong()) && (session.xdotool({"getwindowname", w}).trimmed() == name) == wanted)
                 return w;
         return {};
     }

@@ -66,32 +66,15 @@ bool ReadLines(const QString& path, QStringList& lines, QString* error)
             *error = QString::fromLocal8Bit(std::strerror(err));
         return false;
     };
-    const int fd = FileOpen(path, O_RDONLY);
-    if (fd < 0)
-        return failed(errno);
-    struct CloseFd {
-        int fd;
-        ~CloseFd() { ::close(fd); }
-    } closeFd{fd};
-    struct stat before, after;
-    const bool statted = ::fstat(fd, &before) == 0;
-    if (statted && S_ISDIR(before.st_mode))
-        return failed(EISDIR);
     // Every byte or an error: a read that fails part-way is no shorter file.
     QByteArray content;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = FileRead(path, fd, buffer, sizeof buffer);
-        if (got < 0)
-            return failed(errno);
-        if (got == 0)
-            break;
-        content.append(buffer, got);
-    }
+    struct stat before, after;
+    if (FileReadWhole(path, content, &before, &after) != 0)
+        return failed(errno);
     lines = DecodeTextLines(content);
     // Kept only when the file stood still while it was read and has not just changed.
-    if (!statted || !S_ISREG(before.st_mode) || ::fstat(fd, &after) != 0
-        || !(stampOf(before) == stampOf(after)) || !settled(before) || content.size() > MaxBytes / 8)
+    if (!S_ISREG(before.st_mode) || !(stampOf(before) == stampOf(after)) || !settled(before)
+        || content.size() > MaxBytes / 8)
         return true;
     std::lock_guard<std::mutex> lock(mutex);
     if (files.size() >= MaxFiles || bytes + content.size() > MaxBytes) {

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
@@ -166,4 +167,46 @@ int FileFaultsHitForTest()
     Faults& f = faults();
     std::lock_guard<std::mutex> lock(f.mutex);
     return f.hits;
+}
+
+int FileReadWhole(const QString& path, QByteArray& bytes, struct stat* before, struct stat* after)
+{
+    bytes.clear();
+    struct stat ignored;
+    struct stat& first = before ? *before : ignored;
+    first = {};
+    if (after)
+        *after = {};
+    const int fd = FileOpen(path, O_RDONLY);
+    if (fd < 0)
+        return -1;
+    struct CloseFd {
+        int fd;
+        ~CloseFd() { ::close(fd); }
+    } closeFd{fd};
+    if (::fstat(fd, &first) != 0) {
+        first = {};
+    } else if (S_ISDIR(first.st_mode)) {
+        errno = EISDIR;
+        return -1;
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = FileRead(path, fd, buffer, sizeof buffer);
+        if (got < 0) {
+            bytes.clear();
+            return -1;
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+    }
+    if (after && ::fstat(fd, after) != 0)
+        *after = {};
+    return 0;
+}
+
+QString FileErrorText(const QString& path, int error)
+{
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
 }

@@ -3,6 +3,7 @@
 // each, with its result and errno as the system gives them. They carry the path the call
 // concerns, so that a test can make one call on one path fail as a disk or a network
 // folder would.
+#include <QByteArray>
 #include <QString>
 
 #include <dirent.h>
@@ -34,6 +35,15 @@ int FileRename(const QString& from, const QString& to);
 int FileUnlink(const QString& path);
 // nullptr with errno set at the end of the folder (errno 0) or on a failure.
 dirent* FileReaddir(const QString& folder, DIR* dir);
+
+// The whole file through the calls above: 0, or -1 with errno (EISDIR for a folder); a read
+// cut short by an error gives no content. before and after, when given, get the open file's
+// status as the read began and as it ended (all zero where it could not be had).
+int FileReadWhole(const QString& path, QByteArray& bytes, struct stat* before = nullptr, struct stat* after = nullptr);
+
+// The platform's text for a file that cannot be looked at or read:
+// Cannot open file "<path>". <reason>
+QString FileErrorText(const QString& path, int error);
 
 // Test seam: the call on the path (compared as written, "//" and "/./" aside) fails with
 // the error, the next `times` calls (every call for -1); the calls before `after` such

@@ -172,7 +172,7 @@ bool FileIsThere(const QString& path)
         // No such file, or a path through a file (a folder name taken by a file): nothing
         // can be there. Any other error is no answer.
         if (err != ENOENT && err != ENOTDIR)
-            throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(err))));
+            throw EFOpenError(FileErrorText(path, err));
         return false;
     }
     return !path.isEmpty() && S_ISREG(st.st_mode);

@@ -1,5 +1,6 @@
 #include "timetable/model/renumber.h"
 
+#include "platform/core/fileio.h"
 #include "platform/core/filesys.h"
 #include "platform/core/sysutils.h"
 #include "platform/core/wholefile.h"
@@ -128,45 +129,23 @@ enum class Found {
 Found lookAt(const QString& path, QString* error)
 {
     struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+    if (FileLstat(path, st) == 0)
         return Found::Something;
     if (errno == ENOENT || errno == ENOTDIR)
         return Found::Nothing;
     if (error)
-        *error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        *error = FileErrorText(path, errno);
     return Found::Unknown;
 }
 
 // The whole file, or false with the reason: a read cut short by an error is no content.
 bool readWhole(const QString& path, QByteArray& bytes, QString* error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    int err = 0;
-    if (fd < 0) {
-        err = errno;
-    } else {
-        struct stat st;
-        if (::fstat(fd, &st) != 0)
-            err = errno;
-        else if (S_ISDIR(st.st_mode))
-            err = EISDIR;
-        bytes.clear();
-        char buffer[16 * 1024];
-        while (err == 0) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                err = errno;
-            if (got <= 0)
-                break;
-            bytes.append(buffer, int(got));
-        }
-        ::close(fd);
-    }
-    if (err != 0 && error)
-        *error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(err)));
-    return err == 0;
+    if (FileReadWhole(path, bytes) == 0)
+        return true;
+    if (error)
+        *error = FileErrorText(path, errno);
+    return false;
 }
 
 struct Journal {
